@@ -77,7 +77,8 @@ class TIncludeTrail {
 };
 
 // Everything the include routines need from the run; the runner keeps one for the whole run,
-// since the trail must follow the list from load time through every run-time include.
+// since the trail must follow the list from load time through every run-time include: give
+// IncludeAtRunTime the list ExpandIncludes produced (or an unchanged copy of it).
 struct TIncludeContext {
   TIncludeFolders Folders;
   TIncludeTrail Trail;
