@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "runner/core/script_loader.h"
+#include "runner/core/text_routines.h"
 #include "support/home_folder.h"
 #include "support/text.h"
 
@@ -34,12 +35,7 @@ std::string FileIdentity(const std::string& path) {
 
 // The text after the include keyword's first blank: trimmed, one leading and one trailing
 // double quote removed, and two apostrophes read as one double quote.
-std::string IncludeName(std::string_view text) {
-  std::string name = support::Trim(text);
-  if (!name.empty() && name.front() == '"') name.erase(0, 1);
-  if (!name.empty() && name.back() == '"') name.pop_back();
-  return support::ReplaceText(name, "''", "\"");
-}
+std::string IncludeName(std::string_view text) { return StripQuotes(text); }
 
 // A MESSAGE statement showing `text`; its argument reader turns two apostrophes back into
 // the double quote a file name may hold.

@@ -8,7 +8,7 @@
 
 #include "runner/core/history_files.h"
 #include "runner/core/runner_error.h"
-#include "runner/core/script_file.h"
+#include "runner/core/script_loader.h"
 #include "runner/ui/front_end.h"
 #include "support/text.h"
 
@@ -39,10 +39,10 @@ TScriptOltavo::TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui
 TScriptOltavo::~TScriptOltavo() = default;
 
 bool TScriptOltavo::FormCreate() {
-  std::string error;
-  if (!ReadScriptLines(ScriptPath, ScriptLines, error)) {
+  TScriptFile file = LoadScriptLines(ScriptPath);
+  if (!file.Ok) {
     // No window yet and no run: the user learns why, and nothing is executed.
-    ui_.ShowStartError(error);
+    ui_.ShowStartError("Cannot read the script " + ScriptPath + ": " + file.Error);
     Finish(kExitScriptUnreadable);
     return false;
   }
@@ -55,6 +55,7 @@ bool TScriptOltavo::FormCreate() {
   ForceLower = ForceUpper = false;
   Success = true;
   Closing = false;
+  ScriptLines = std::move(file.Lines);
   starta_.SetEnabled(true);
   return true;
 }
@@ -78,7 +79,11 @@ void TScriptOltavo::StartaTimer() {
     Finish(ReadExitCode(true));
     return;
   }
+  includes_ = MakeIncludeContext(ScriptPath, [this](const std::string& line) {
+    WriteTranscript(TranscriptKind::trAlways, line);
+  });
   try {
+    PreprocessScript(ScriptLines, includes_);
     ExecuteScript(ScriptLines);
     Running = true;
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/core/command_line.h"
+#include "runner/core/script_loader.h"
 #include "runner/core/transcript.h"
 #include "runner/core/variables.h"
 #include "support/event_loop.h"
@@ -85,6 +86,7 @@ class TScriptOltavo {
   std::string version_;
   TTranscript transcript_;
   TVariableStore vars_;
+  TIncludeContext includes_;  // kept for the whole run: run-time includes extend it
   support::TTimer starta_, halta_, holdup_;
   bool failed_ = false;
   bool finished_ = false;
