@@ -67,7 +67,8 @@ class TEventLoop {
   std::unique_ptr<Impl> impl_;
 };
 
-// RAII timer with the shape of a window timer: Interval in ms, Enabled, and one callback.
+// RAII timer with the shape of a window timer: Interval in ms, Enabled (true on creation),
+// and one callback.
 class TTimer {
  public:
   TTimer(TEventLoop& loop, int intervalMs, std::function<void()> onTimer,

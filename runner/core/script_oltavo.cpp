@@ -34,6 +34,10 @@ TScriptOltavo::TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui
       halta_(loop, 1000, [this] { HaltaTimer(); }),
       holdup_(loop, 30000, [this] { HoldupTimer(); }) {
   ScriptPath = CommandLine.args.empty() ? std::string() : CommandLine.ScriptPath();
+  // The three timers wait until the lifecycle starts them.
+  starta_.SetEnabled(false);
+  halta_.SetEnabled(false);
+  holdup_.SetEnabled(false);
 }
 
 TScriptOltavo::~TScriptOltavo() = default;
