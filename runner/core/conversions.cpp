@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "runner/core/runner_error.h"
-#include "support/regional.h"
 
 namespace runner {
 
@@ -42,9 +41,6 @@ long long StrToInt(std::string_view text) {
 support::TDateTime StrToDate(std::string_view text) {
   support::TDateTime date;
   if (!support::ParseDate(text, date)) throw ERunnerError("'" + std::string(text) + "' is not a valid date");
-  date.Year = support::NormalizeYear(date.Year);
-  if (!support::IsValidDate(date.Year, date.Month, date.Day))  // 29 February of a widened year
-    throw ERunnerError("'" + std::string(text) + "' is not a valid date");
   return date;
 }
 

@@ -14,7 +14,8 @@ namespace runner {
 bool TryStrToInt(std::string_view text, long long& out);
 // As TryStrToInt; throws "'text' is not a valid integer value".
 long long StrToInt(std::string_view text);
-// A date in the short date format, its year through the year window; throws
+// A date in the short date format; a two-digit year goes through the year window, a year
+// written in full stays as written (the window would move 1850 to 3750). Throws
 // "'text' is not a valid date".
 support::TDateTime StrToDate(std::string_view text);
 
