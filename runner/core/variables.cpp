@@ -1,5 +1,6 @@
 #include "runner/core/variables.h"
 
+#include "runner/core/numbers.h"
 #include "runner/core/text_routines.h"
 #include "support/text.h"
 
@@ -9,7 +10,7 @@ using support::Trim;
 using support::UpperCase;
 
 TVariableStore::TVariableStore(std::unique_ptr<INumberEvaluator> numbers)
-    : numbers_(numbers ? std::move(numbers) : std::make_unique<TBasicNumbers>()) {}
+    : numbers_(numbers ? std::move(numbers) : std::make_unique<TNumbers>()) {}
 
 std::string TVariableStore::GetVar(const std::string& name) const {
   const auto it = index_.find(UpperCase(name));
