@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "runner/core/runner_error.h"
@@ -14,6 +15,16 @@ struct Case {
   std::string input;
   std::string expected;
 };
+
+// The message of the statement error `step` raises; empty when it raises none.
+std::string ErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ERunnerError& e) {
+    return e.what();
+  }
+  return std::string();
+}
 
 void ExpectAll(const std::vector<Case>& cases, std::string (*step)(const std::string&)) {
   for (const auto& c : cases) EXPECT_EQ(step(c.input), c.expected) << c.input;
@@ -69,12 +80,7 @@ TEST(InlineFunctions, BadNumbersFailTheStep) {
   for (const char* bad : {"M SUBSTR(abc,x,2)", "M SUBSTR(abc,1)", "M SUBSTR(abc)"}) {
     EXPECT_THROW(ApplySubstr(bad), ERunnerError) << bad;
   }
-  try {
-    ApplySubstr("M SUBSTR(abc, one ,2)");
-    ADD_FAILURE();
-  } catch (const ERunnerError& e) {
-    EXPECT_STREQ(e.what(), "'one' is not a valid integer value");
-  }
+  EXPECT_EQ(ErrorOf([] { ApplySubstr("M SUBSTR(abc, one ,2)"); }), "'one' is not a valid integer value");
 }
 
 TEST(InlineFunctions, CharCodesOfEveryWidth) {
@@ -168,14 +174,8 @@ TEST(InlineFunctions, BadDatesFailTheStep) {
       {"M JULIANTODATE(-4)", "'-4' is not a valid day number"},
       {"M DATETOJULIAN()", "'' is not a valid date"},
   };
-  for (const auto& c : cases) {
-    try {
-      ApplyDateFunctions(c.input, none);
-      ADD_FAILURE() << c.input;
-    } catch (const ERunnerError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorOf([&] { ApplyDateFunctions(c.input, none); }), c.message) << c.input;
 }
 
 }  // namespace
