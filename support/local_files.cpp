@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 namespace support {
@@ -156,6 +157,13 @@ fs::path FreeName(const fs::path& target) {
 Status CheckTreeDeletable(const std::string& path) {
   const TError refused{EPERM, "Refusing to delete the whole tree at \"" + path + "\""};
   if (path.empty()) return refused;
+  // A path that ends in "." or ".." names more than it shows («dir/sub/..» is dir), whatever
+  // it comes to; so does one that comes to the root, "." or "..".
+  std::string_view raw = path;
+  while (raw.size() > 1 && raw.back() == '/') raw.remove_suffix(1);
+  const size_t slash = raw.rfind('/');
+  const std::string_view last = slash == std::string_view::npos ? raw : raw.substr(slash + 1);
+  if (last == "." || last == "..") return refused;
   fs::path p = fs::path(path).lexically_normal();
   if (p.filename().empty() && p.has_relative_path()) p = p.parent_path();  // «dir/»
   if (p.empty() || p == p.root_path() || p.filename() == "." || p.filename() == "..")

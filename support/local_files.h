@@ -30,8 +30,8 @@ fs::path CollisionName(const fs::path& target, unsigned n);
 // The first CollisionName of `target` where nothing is.
 fs::path FreeName(const fs::path& target);
 
-// Refuses to delete a whole tree at an empty path, the root, "." or ".." (also when they are
-// spelt «a/..» or «/tmp/..»).
+// Refuses to delete a whole tree at an empty path, the root, "." or "..": a path whose last
+// part is "." or ".." («dir/sub/..»), and one that comes to the root («/tmp/..»).
 Status CheckTreeDeletable(const std::string& path);
 // Deletes a file, link or whole tree for good, after CheckTreeDeletable.
 Status RemoveTree(const fs::path& path);

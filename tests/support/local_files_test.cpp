@@ -25,7 +25,8 @@ TEST(LocalFiles, WholeTreeDeletionRefusesWhatNamesTooMuch) {
       {"..", false},     {"./", false},        {"../", false},  {"a/..", false},
       {"/tmp/..", false}, {"a/b/../..", false}, {"/tmp/x/../../", false},
       {"a", true},       {"a/", true},         {"../a", true},  {"/tmp/x", true},
-      {"a/./b", true},
+      {"a/./b", true},   {"a/b/..", false},    {"/tmp/x/.", false}, {"a/../b", true},
+      {"/tmp/x/..//", false},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckTreeDeletable(c.path).Ok(), c.allowed) << c.path;
 }
