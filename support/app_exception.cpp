@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "support/date_time.h"
+#include "support/local_files.h"
 #include "support/text.h"
 
 namespace support {
@@ -16,16 +17,10 @@ namespace {
 Status AppendToFile(const std::string& path, const std::string& bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return LastSystemError("Cannot open " + path);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const TError error = LastSystemError("Cannot write " + path);
-      close(fd);
-      return error;
-    }
-    done += static_cast<size_t>(n);
+  if (!WriteAll(fd, bytes)) {
+    const TError error = LastSystemError("Cannot write " + path);
+    close(fd);
+    return error;
   }
   if (close(fd) != 0) return LastSystemError("Cannot write " + path);
   return {};

@@ -26,7 +26,7 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-// A name without "." also matches as «name.», so "*.*" and "*." take names without extension.
+// A name without "." also matches as "name.", so "*.*" and "*." take names without extension.
 bool WildcardMatch(const std::string& name, const std::string& mask) {
   return MatchMask(name, mask) ||
          (name.find('.') == std::string::npos && MatchMask(name + ".", mask));

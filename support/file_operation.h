@@ -25,7 +25,7 @@ enum class TFileOpFlag : unsigned {
   fofMultiDestFiles = 0x1,     // FilesTo names one target per source instead of one folder
   fofConfirmMouse = 0x2,       // no meaning here
   fofSilent = 0x4,             // no progress display (there is none anyway)
-  fofRenameOnCollision = 0x8,  // an existing target makes the entry take «name (2).ext»
+  fofRenameOnCollision = 0x8,  // an existing target makes the entry take "name (2).ext"
   fofNoConfirmation = 0x10,    // answer yes to every confirmation
   fofAllowUndo = 0x40,         // delete into the user's trash instead of for good
   fofFilesOnly = 0x80,         // wildcards match files only, not folders

@@ -112,6 +112,21 @@ bool IsDirectory(const std::string& path) {
   return !path.empty() && fs::is_directory(path, ec);
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool PathExists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
@@ -157,7 +172,7 @@ fs::path FreeName(const fs::path& target) {
 Status CheckTreeDeletable(const std::string& path) {
   const TError refused{EPERM, "Refusing to delete the whole tree at \"" + path + "\""};
   if (path.empty()) return refused;
-  // A path that ends in "." or ".." names more than it shows («dir/sub/..» is dir), whatever
+  // A path that ends in "." or ".." names more than it shows ("dir/sub/.." is dir), whatever
   // it comes to; so does one that comes to the root, "." or "..".
   std::string_view raw = path;
   while (raw.size() > 1 && raw.back() == '/') raw.remove_suffix(1);
@@ -165,7 +180,7 @@ Status CheckTreeDeletable(const std::string& path) {
   const std::string_view last = slash == std::string_view::npos ? raw : raw.substr(slash + 1);
   if (last == "." || last == "..") return refused;
   fs::path p = fs::path(path).lexically_normal();
-  if (p.filename().empty() && p.has_relative_path()) p = p.parent_path();  // «dir/»
+  if (p.filename().empty() && p.has_relative_path()) p = p.parent_path();  // "dir/"
   if (p.empty() || p == p.root_path() || p.filename() == "." || p.filename() == "..")
     return refused;
   std::error_code ec;

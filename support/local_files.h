@@ -7,6 +7,7 @@
 // Tests: tests/support/local_files_test.cpp
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/result.h"
@@ -17,6 +18,9 @@ namespace fs = std::filesystem;
 
 // The path exists (following links) and is a directory.
 bool IsDirectory(const std::string& path);
+// Writes all of `bytes` to `fd`, going on after interrupted or partial writes; false (errno
+// set) on an error.
+bool WriteAll(int fd, std::string_view bytes);
 // Anything at the path, a dangling link included.
 bool PathExists(const fs::path& path);
 // `inner` is `outer` or lies below it (after resolving links and "..").
@@ -25,13 +29,13 @@ bool IsSameOrInside(const fs::path& inner, const fs::path& outer);
 // rename() that fails with EEXIST instead of replacing an existing target.
 Status RenameNoReplace(const fs::path& from, const fs::path& to);
 // The n-th name tried for `target` on a collision: n = 1 is `target` itself, then
-// «name (2).ext», «name (3).ext», ... (a folder or a dot file has no extension to keep apart).
+// "name (2).ext", "name (3).ext", ... (a folder or a dot file has no extension to keep apart).
 fs::path CollisionName(const fs::path& target, unsigned n);
 // The first CollisionName of `target` where nothing is.
 fs::path FreeName(const fs::path& target);
 
 // Refuses to delete a whole tree at an empty path, the root, "." or "..": a path whose last
-// part is "." or ".." («dir/sub/..»), and one that comes to the root («/tmp/..»).
+// part is "." or ".." ("dir/sub/.."), and one that comes to the root ("/tmp/..").
 Status CheckTreeDeletable(const std::string& path);
 // Deletes a file, link or whole tree for good, after CheckTreeDeletable.
 Status RemoveTree(const fs::path& path);

@@ -13,12 +13,12 @@ namespace support {
 std::vector<std::string> BuildMaskList(std::string_view masks);
 
 // Case-sensitive wildcard test. "*.*" matches any name with a "."; an empty mask matches
-// nothing. A literal after "*" may stand at any of its occurrences («my.test.txt» matches
-// «*.t?t»).
+// nothing. A literal after "*" may stand at any of its occurrences ("my.test.txt" matches
+// "*.t?t").
 bool MatchMask(std::string_view name, std::string_view mask);
 
 // True for an empty list; otherwise the name, lower-cased and given a trailing "." when it has
-// no "." at all (so «readme» matches "*.*"), matches one of the masks.
+// no "." at all (so "readme" matches "*.*"), matches one of the masks.
 bool MatchesAnyMask(std::string_view name, const std::vector<std::string>& masks);
 
 }  // namespace support

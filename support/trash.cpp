@@ -43,19 +43,8 @@ std::string TrashInfo(const fs::path& original) {
   return "[Trash Info]\nPath=" + EscapePath(original.string()) + "\nDeletionDate=" + date + "\n";
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Claims a name in the trash by creating its info file exclusively (the specification's way
-// of reserving it); the name is also free in files/.
+// Claims a name in the trash by creating its info file exclusively (how the freedesktop.org
+// layout reserves one); the name is also free in files/.
 Result<fs::path> ReserveName(const fs::path& trash, const fs::path& original) {
   const fs::path name = original.filename();
   for (unsigned n = 1;; ++n) {
@@ -64,15 +53,11 @@ Result<fs::path> ReserveName(const fs::path& trash, const fs::path& original) {
     const int fd = open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return LastSystemError("Cannot write " + info.string());
-    const bool written = WriteAll(fd, TrashInfo(original));
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || PathExists(trash / "files" / candidate)) {
-      const int err = written && closed ? EEXIST : errno;
-      unlink(info.c_str());
-      if (err == EEXIST) continue;
-      return SystemError(err, "Cannot write " + info.string());
-    }
-    return candidate;
+    int err = WriteAll(fd, TrashInfo(original)) ? 0 : errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && !PathExists(trash / "files" / candidate)) return candidate;
+    unlink(info.c_str());
+    if (err != 0) return SystemError(err, "Cannot write " + info.string());
   }
 }
 
@@ -101,7 +86,7 @@ Status MoveToTrash(const std::string& path) {
   if (Status allowed = CheckTreeDeletable(path); !allowed) return allowed;
   std::error_code ec;
   fs::path original = fs::absolute(path, ec).lexically_normal();
-  if (original.filename().empty()) original = original.parent_path();  // «dir/»
+  if (original.filename().empty()) original = original.parent_path();  // "dir/"
   if (!PathExists(original)) return SystemError(ENOENT, "Cannot delete " + path);
   const fs::path trash = TrashFolder();
   if (IsSameOrInside(trash, original))

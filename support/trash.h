@@ -1,8 +1,8 @@
 #pragma once
-// The user's trash, as the freedesktop.org trash specification lays it out, so that file
-// managers can list and restore what the programs deleted: the entry moves to
-// $XDG_DATA_HOME/Trash/files/ (default ~/.local/share/Trash) and a «name.trashinfo» in
-// Trash/info/ records where it came from and when it was deleted.
+// The user's trash in the freedesktop.org layout, so that file managers can list and restore
+// what the programs deleted: the entry moves to $XDG_DATA_HOME/Trash/files/ (default
+// ~/.local/share/Trash) and a "name.trashinfo" in Trash/info/ records where it came from and
+// when it was deleted.
 // Tests: tests/support/trash_test.cpp
 #include <string>
 
