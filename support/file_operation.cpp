@@ -127,11 +127,12 @@ void TFileOperation::DeleteSource(const std::string& source) {
 }
 
 // One source to one target. The target is a folder that receives the entries when asked for,
-// when the source has wildcards, and (except for a rename) when it is an existing folder.
+// when the source has wildcards or the target ends in "/", and (except for a rename) when it
+// is an existing folder.
 void TFileOperation::TransferSource(const std::string& source, const std::string& target,
                                     bool intoFolder) {
   const bool wildcards = HasWildcards(fs::path(source).filename().string());
-  intoFolder = intoFolder || wildcards ||
+  intoFolder = intoFolder || wildcards || target.back() == '/' ||
                (Operation != TFileOp::foRename && IsDirectory(target));
   const std::vector<std::string> entries = Expand(source);
   if (entries.empty() || (intoFolder && !EnsureFolder(target))) return;

@@ -98,6 +98,8 @@ TEST(TFileOperation, CopyListsWildcardsAndFolders) {
        {}, {}, false, true, src},
       {"missing target folder: the handler agrees", src, TFileOp::foCopy, "src/a.txt;src/readme",
        "out", {}, true, true, false, with({{"out", "<dir>"}, {"out/a.txt", "A"}, {"out/readme", "R"}})},
+      {"a target ending in / is a folder", src, TFileOp::foCopy, "src/readme", "out/", kQuiet, {},
+       true, false, with({{"out", "<dir>"}, {"out/readme", "R"}})},
       {"one target per source", src, TFileOp::foCopy, "src/a.txt;src/readme", "x;y",
        TFileOpFlags{F::fofMultiDestFiles}, {}, true, false, with({{"x", "A"}, {"y", "R"}})},
       {"one target per source, counts differ", src, TFileOp::foCopy, "src/a.txt;src/readme", "x",
