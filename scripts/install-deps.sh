@@ -5,6 +5,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
+  bc
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -218,6 +218,9 @@ enum class TKeywordFamily {
   Listing,
 };
 
+inline constexpr std::size_t kKeywordFamilyCount =
+    static_cast<std::size_t>(TKeywordFamily::Listing) + 1;
+
 enum class TEcho {
   Statement,    // " " + the expanded statement
   None,         // nothing (comments, labels, IF, GOTO, SKIPCOMMANDLOG)

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "app/version.h"
+#include "runner/commands/command_families.h"
 #include "runner/core/command_line.h"
 #include "runner/core/script_oltavo.h"
 #include "runner/ui/console_front_end.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   loop.InstallSignalHandlers();
   runner_ui::TConsoleFrontEnd ui;
   runner::TScriptOltavo runner(loop, ui, runner::TCommandLine::Parse(argc, argv), CORVANE_VERSION);
+  runner_commands::RegisterCommandFamilies(runner);
   if (!runner.FormCreate()) return runner.ProcessExitCode();
   while (!runner.Finished()) {
     loop.PumpOnce(support::PumpMode::All, 1000);

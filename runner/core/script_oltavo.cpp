@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "runner/core/history_files.h"
+#include "runner/core/numbers.h"
 #include "runner/core/runner_error.h"
 #include "runner/core/script_loader.h"
 #include "runner/ui/front_end.h"
@@ -34,6 +35,10 @@ TScriptOltavo::TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui
       halta_(loop, 1000, [this] { HaltaTimer(); }),
       holdup_(loop, 30000, [this] { HoldupTimer(); }) {
   ScriptPath = CommandLine.args.empty() ? std::string() : CommandLine.ScriptPath();
+  vars_.Numbers().OnParserError = [this](const std::string& message) {
+    NumbersParserError([this](TranscriptKind kind, const std::string& text) { WriteTranscript(kind, text); },
+                       message);
+  };
   // The three timers wait until the lifecycle starts them.
   starta_.SetEnabled(false);
   halta_.SetEnabled(false);
@@ -175,6 +180,35 @@ int TScriptOltavo::ReadExitCode(bool failed) const {
   if (!support::TryParseInt(text, value)) return 0;
   if (value < 0 || value > 255) return 255;
   return static_cast<int>(value);
+}
+
+void TScriptOltavo::WaitSeconds(long long seconds) {
+  if (seconds <= 0) return;
+  loop_.RunUntil([this] { return CancelRequested || finished_ || loop_.Ending(); },
+                 support::Clock::now() + std::chrono::seconds(seconds));
+  PumpMessages();  // a signal that ended the wait cancels the run now
+}
+
+void TScriptOltavo::WaitMilliseconds(long long ms) {
+  if (ms <= 0) return;
+  loop_.RunUntil([this] { return CancelRequested || finished_ || loop_.Ending(); },
+                 support::Clock::now() + std::chrono::milliseconds(ms));
+  PumpMessages();
+}
+
+void TScriptOltavo::SetCommandHandler(support::TKeywordFamily family, TCommandHandler handler) {
+  handlers_.at(static_cast<size_t>(family)) = std::move(handler);
+}
+
+void TScriptOltavo::RunCommand(const support::TKeywordRow& row, const std::string& statement) {
+  const TCommandHandler& handler = handlers_.at(static_cast<size_t>(row.family));
+  if (handler) handler(*this, row, statement);
+}
+
+TConditionContext TScriptOltavo::ConditionContext() {
+  return TConditionContext{vars_, Success,
+                           [this](TranscriptKind kind, const std::string& text) { WriteTranscript(kind, text); },
+                           *queries_};
 }
 
 void TScriptOltavo::WriteTranscript(TranscriptKind kind, const std::string& text) {

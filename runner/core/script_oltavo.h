@@ -3,22 +3,32 @@
 // transcript, timers) and drives the lifecycle: load the script, start 100 ms later, rotate
 // the history file, write the banners, run the statements, end with the ExitCode variable.
 // Tests: tests/runner/script_oltavo_test.cpp, tests/runner/corvane_cli_test.cpp
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/core/command_line.h"
+#include "runner/core/conditions.h"
 #include "runner/core/script_loader.h"
 #include "runner/core/transcript.h"
 #include "runner/core/variables.h"
 #include "support/event_loop.h"
+#include "support/script_keywords.h"
 
 namespace runner_ui {
 class IFrontEnd;
 }
 
 namespace runner {
+
+class TScriptOltavo;
+
+// Carries out the statements of one command family (statement: the expanded text).
+using TCommandHandler = std::function<void(TScriptOltavo& runner, const support::TKeywordRow& row,
+                                           const std::string& statement)>;
 
 // Exit code of a run whose script file could not be read (no statement ran).
 inline constexpr int kExitScriptUnreadable = 2;
@@ -49,6 +59,18 @@ class TScriptOltavo {
   void WriteTranscript(TranscriptKind kind, const std::string& text);
   // Lets pending events run (timers, sockets, Cancel); true when the run should stop.
   bool PumpMessages();
+  // Waits serving events; both return early when the run is cancelled or the program ends.
+  void WaitSeconds(long long seconds);
+  void WaitMilliseconds(long long ms);
+
+  // The handler of a command family; families without one do nothing.
+  void SetCommandHandler(support::TKeywordFamily family, TCommandHandler handler);
+  void RunCommand(const support::TKeywordRow& row, const std::string& statement);
+  TIncludeContext& Includes() { return includes_; }
+  // What IF conditions and LET operands are evaluated with.
+  TConditionContext ConditionContext();
+  // Where conditions ask about the connection and look-ups (the engine side sets it).
+  void SetConditionQueries(IConditionQueries* queries) { queries_ = queries ? queries : &offline_; }
 
   TVariableStore& Vars() { return vars_; }
   TTranscript& Transcript() { return transcript_; }
@@ -69,6 +91,7 @@ class TScriptOltavo {
   bool ForceUpper = false;
   bool ScriptDialed = false;
   bool StartedHidden = false;
+  int TransferTimeout = 120000;  // ms
   TCommandLine CommandLine;
 
  private:
@@ -88,6 +111,9 @@ class TScriptOltavo {
   TVariableStore vars_;
   TIncludeContext includes_;  // kept for the whole run: run-time includes extend it
   support::TTimer starta_, halta_, holdup_;
+  TOfflineQueries offline_;
+  IConditionQueries* queries_ = &offline_;
+  std::array<TCommandHandler, support::kKeywordFamilyCount> handlers_;
   bool failed_ = false;
   bool finished_ = false;
   int exitCode_ = 0;

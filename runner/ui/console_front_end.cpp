@@ -1,5 +1,7 @@
 #include "runner/ui/console_front_end.h"
 
+#include <unistd.h>
+
 namespace runner_ui {
 
 void TConsoleFrontEnd::TranscriptLine(const std::string& line) {
@@ -17,6 +19,18 @@ void TConsoleFrontEnd::ShowStartError(const std::string& message) {
 bool TConsoleFrontEnd::Confirm(const std::string&) {
   // Nobody can answer: the safe answer is no (the caller notes it in the transcript).
   return false;
+}
+
+}  // namespace runner_ui
+
+namespace runner_ui {
+
+void TConsoleFrontEnd::Beep(int, int) {
+  // The terminal bell is all a console has; into a file or a pipe it would only be noise.
+  if (isatty(fileno(out_))) {
+    std::fputc('\a', out_);
+    std::fflush(out_);
+  }
 }
 
 }  // namespace runner_ui

@@ -17,6 +17,7 @@ class TConsoleFrontEnd : public IFrontEnd {
   void TranscriptCleared() override {}
   void SetStatus(const std::string&) override {}
   void ShowStartError(const std::string& message) override;
+  void Beep(int hertz, int ms) override;
   bool Confirm(const std::string& question) override;
 
  private:

@@ -22,6 +22,8 @@ class IFrontEnd {
   // An error that keeps the run from starting (script file unreadable): a message box with a
   // window, standard error without.
   virtual void ShowStartError(const std::string& message) = 0;
+  // A tone of `hertz` for `ms` milliseconds, as well as the front end can; never fails.
+  virtual void Beep(int hertz, int ms) = 0;
   // A yes/no confirmation; headless runs answer no.
   virtual bool Confirm(const std::string& question) = 0;
 };

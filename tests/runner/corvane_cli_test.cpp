@@ -1,6 +1,9 @@
 // The corvane executable as cron and CI start it: arguments, history files, exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -30,7 +33,7 @@ TEST(CorvaneCli, WithoutArgumentsExitsZeroSilently) {
 
 TEST(CorvaneCli, RunWritesBannersAndRotatesHistory) {
   TTempDir dir;
-  dir.WriteFile("job.ftp", "LOG first\r\n");
+  dir.WriteFile("job.ftp", "; only a comment\r\n");
   const auto first = RunProgram({BuiltProgram("corvane"), "job.ftp", "a", "b", "/min"}, dir.Str());
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const std::string log = TTempDir::ReadFile(dir.Str() + "/job.History.txt");
@@ -65,4 +68,23 @@ TEST(CorvaneCli, UnreadableScriptFailsWithoutRunning) {
   const auto f = RunProgram({BuiltProgram("corvane"), "folder.ftp"}, dir.Str());
   EXPECT_NE(f.exitCode, 0);
   EXPECT_NE(f.err.find("folder.ftp"), std::string::npos);
+}
+
+TEST(CorvaneCli, SignalCancelsAWaitingRun) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    TTempDir dir;
+    dir.WriteFile("job.ftp", "LOG waiting\nWAITSECONDS 60\nLOG never\n");
+    const std::string log = dir.Str() + "/job.History.txt";
+    const int pid = testing_support::StartProgram({BuiltProgram("corvane"), "job.ftp"}, dir.Str(),
+                                                  dir.Str() + "/out.txt");
+    // Wait until the run is inside WAITSECONDS, then cancel it.
+    for (int i = 0; i < 600 && TTempDir::ReadFile(log).find("Waiting 60") == std::string::npos; ++i)
+      usleep(50000);
+    ASSERT_NE(TTempDir::ReadFile(log).find("Waiting 60"), std::string::npos);
+    kill(pid, sig);
+    EXPECT_EQ(testing_support::WaitProgram(pid, 30), 1) << "signal " << sig;
+    const std::string history = TTempDir::ReadFile(log);
+    EXPECT_EQ(history.find("never"), std::string::npos);
+    EXPECT_EQ(history.find("End script"), std::string::npos);  // a cancelled run has no end banner
+  }
 }

@@ -22,6 +22,7 @@ class TRecordingFrontEnd : public runner_ui::IFrontEnd {
   void TranscriptCleared() override { ++clears; }
   void SetStatus(const std::string& text) override { status = text; }
   void ShowStartError(const std::string& message) override { errors.push_back(message); }
+  void Beep(int, int) override {}
   bool Confirm(const std::string&) override { return false; }
   std::vector<std::string> lines, errors;
   std::string status;

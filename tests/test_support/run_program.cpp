@@ -1,6 +1,7 @@
 #include "test_support/run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,35 @@ TProgramResult RunProgram(const std::vector<std::string>& args, const std::strin
   unlink(err.c_str());
   rmdir(dir.c_str());
   return r;
+}
+
+int StartProgram(const std::vector<std::string>& args, const std::string& cwd, const std::string& outFile) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fout = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fnull = open("/dev/null", O_RDWR);
+    dup2(fnull, 0);
+    dup2(fout, 1);
+    dup2(fout, 2);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitProgram(int pid, int seconds) {
+  int status = 0;
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(50000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -2;
 }
 
 std::string BuiltProgram(const std::string& name) {

@@ -14,6 +14,12 @@ struct TProgramResult {
 // `args[0]` is the program path. Runs in `cwd`; `stdinText` is fed to standard input.
 TProgramResult RunProgram(const std::vector<std::string>& args, const std::string& cwd,
                           const std::string& stdinText = "");
+// Starts a program in `cwd` with its output into `outFile` and returns its pid (no shell).
+int StartProgram(const std::vector<std::string>& args, const std::string& cwd, const std::string& outFile);
+// Waits up to `seconds` for the pid; its exit code, -1 when killed by a signal, or -2 when it
+// did not end in time (it is then killed).
+int WaitProgram(int pid, int seconds);
+
 // The path of a program built into build/bin (from CORVANE_BIN, set by the test runner).
 std::string BuiltProgram(const std::string& name);
 

@@ -1,0 +1,10 @@
+// Commands for web fetches.
+#include "runner/commands/command_families.h"
+
+namespace runner_commands {
+
+void RunHttpCommand(runner::TScriptOltavo&, const support::TKeywordRow&, const std::string&) {
+  // Recognised and echoed; carried out in a later version.
+}
+
+}  // namespace runner_commands
