@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 iterations=${1:-100000}
-corvane=$PWD/build/bin/corvane
+corvane=${CORVANE:-$PWD/build/bin/corvane}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QUINDLE_HOME=$work/home

@@ -33,8 +33,12 @@ bool StartsText(std::string_view prefix, std::string_view s) {
 size_t FindText(std::string_view haystack, std::string_view needle, size_t from) {
   if (needle.empty()) return from <= haystack.size() ? from : std::string_view::npos;
   if (haystack.size() < needle.size()) return std::string_view::npos;
-  for (size_t i = from; i + needle.size() <= haystack.size(); ++i)
-    if (SameText(haystack.substr(i, needle.size()), needle)) return i;
+  const char first = UpperChar(needle[0]);
+  const std::string_view rest = needle.substr(1);
+  for (size_t i = from; i + needle.size() <= haystack.size(); ++i) {
+    if (UpperChar(haystack[i]) != first) continue;
+    if (SameText(haystack.substr(i + 1, rest.size()), rest)) return i;
+  }
   return std::string_view::npos;
 }
 

@@ -87,24 +87,35 @@ std::string TStatementLoop::Expand(const std::string& text) {
     runner_.WriteTranscript(kind, line);
   };
   for (int pass = 1; pass <= 3; ++pass) {
+    const std::string before = out;
     try {
-      out = SubstituteVariables(out, runner_.Vars(), [this](const std::string& notice) {
-        if (runawayReported_) return;
-        runawayReported_ = true;
-        runner_.WriteTranscript(TranscriptKind::trAlways, notice);
-      });
-      out = ApplyCaseFunctions(out);
-      out = ApplyDateFunctions(out, write);
-      out = ApplyFileNameFunctions(out, runner_.CurrentLocalDir);
-      out = ApplyDateTimeTokens(out, support::NowLocal());
-      out = ApplySubstr(out);
-      out = ApplyPosition(out);
-      out = ApplyLength(out);
-      out = ApplyCharCodes(out);
+      // Each step only acts on its own marker; most statements hold none, so the cheap
+      // checks keep plain statements fast.
+      if (out.find("%%") != std::string::npos)
+        out = SubstituteVariables(out, runner_.Vars(), [this](const std::string& notice) {
+          if (runawayReported_) return;
+          runawayReported_ = true;
+          runner_.WriteTranscript(TranscriptKind::trAlways, notice);
+        });
+      const bool call = out.find('(') != std::string::npos;
+      if (call) {
+        out = ApplyCaseFunctions(out);
+        out = ApplyDateFunctions(out, write);
+        out = ApplyFileNameFunctions(out, runner_.CurrentLocalDir);
+      }
+      if (out.find('[') != std::string::npos) out = ApplyDateTimeTokens(out, support::NowLocal());
+      if (call || out.find('(') != std::string::npos) {
+        out = ApplySubstr(out);
+        out = ApplyPosition(out);
+        out = ApplyLength(out);
+      }
+      if (out.find("//") != std::string::npos) out = ApplyCharCodes(out);
     } catch (const std::exception& e) {
       if (pass == 3) runner_.WriteTranscript(TranscriptKind::trAlways, std::string("(") + e.what() + ")");
       break;
     }
+    // The steps depend only on the text: a pass that changed nothing leaves nothing for the next.
+    if (out == before) break;
   }
   return out;
 }
@@ -113,7 +124,7 @@ void TStatementLoop::RunOnce(std::string text) {
   runawayReported_ = false;
   text = support::Trim(ReplaceAll(text, "%%NewLine%%", "\r"));
   if (!text.empty() && text[0] != ';' && text[0] != ':') text = Expand(text);
-  if (text.empty()) text = ";";
+  if (text.empty()) text.assign(1, ';');  // (assigning a literal trips a GCC 12 false warning)
   const TKeywordRow* row = support::RecognizeKeyword(text);
   if (row == nullptr) return;  // unknown statements do nothing, silently
   Echo(*row, text);
