@@ -29,14 +29,18 @@ class TRecordingFrontEnd : public runner_ui::IFrontEnd {
   int clears = 0;
 };
 
-}  // namespace
-
-TEST(Transcript, LineFormatInFileAndOnScreen) {
+class TranscriptTest : public testing::Test {
+ protected:
+  TranscriptTest() { t.SetLogFileName(log); }
   TTempDir dir;
   TRecordingFrontEnd ui;
-  TTranscript t(&ui);
+  TTranscript t{&ui};
   const std::string log = dir.Str() + "/job.History.txt";
-  t.SetLogFileName(log);
+};
+
+}  // namespace
+
+TEST_F(TranscriptTest, LineFormatInFileAndOnScreen) {
   t.WriteTranscript(TranscriptKind::trCommand, "   leading blanks  ");
   t.WriteTranscript(TranscriptKind::trAlways, "");
   EXPECT_EQ(TTempDir::ReadFile(log), "            |leading blanks\r\n            |\r\n");
@@ -44,12 +48,7 @@ TEST(Transcript, LineFormatInFileAndOnScreen) {
   EXPECT_EQ(ui.lines[0], "            |leading blanks");
 }
 
-TEST(Transcript, SkipFlagsSuppressTheirKindEverywhere) {
-  TTempDir dir;
-  TRecordingFrontEnd ui;
-  TTranscript t(&ui);
-  const std::string log = dir.Str() + "/x.History.txt";
-  t.SetLogFileName(log);
+TEST_F(TranscriptTest, SkipFlagsSuppressTheirKindEverywhere) {
   t.SetSkipExecutionLog();
   t.SetSkipResultLog();
   t.WriteTranscript(TranscriptKind::trExecution, "banner");
@@ -63,12 +62,7 @@ TEST(Transcript, SkipFlagsSuppressTheirKindEverywhere) {
   EXPECT_EQ(ui.lines.size(), 2u);
 }
 
-TEST(Transcript, SkipLoggingDeletesTheFileAndKeepsTheScreen) {
-  TTempDir dir;
-  TRecordingFrontEnd ui;
-  TTranscript t(&ui);
-  const std::string log = dir.Str() + "/x.History.txt";
-  t.SetLogFileName(log);
+TEST_F(TranscriptTest, SkipLoggingDeletesTheFileAndKeepsTheScreen) {
   t.Log("before");
   t.SkipLoggingFromNowOn();
   t.Log("after");
@@ -76,12 +70,7 @@ TEST(Transcript, SkipLoggingDeletesTheFileAndKeepsTheScreen) {
   EXPECT_EQ(ui.lines.size(), 2u);
 }
 
-TEST(Transcript, EngineMessagesGoToTheFileOnly) {
-  TTempDir dir;
-  TRecordingFrontEnd ui;
-  TTranscript t(&ui);
-  const std::string log = dir.Str() + "/x.History.txt";
-  t.SetLogFileName(log);
+TEST_F(TranscriptTest, EngineMessagesGoToTheFileOnly) {
   t.WriteEngineMessage(TranscriptKind::trCommand, " SENT: USER anonymous ");
   t.WriteEngineMessage(TranscriptKind::trResult, "220 ready");
   t.WriteEngineMessage(TranscriptKind::trResult, "");
@@ -89,12 +78,7 @@ TEST(Transcript, EngineMessagesGoToTheFileOnly) {
   EXPECT_TRUE(ui.lines.empty());
 }
 
-TEST(Transcript, ScreenKeepsTheLast400LinesAndTheFileAll) {
-  TTempDir dir;
-  TRecordingFrontEnd ui;
-  TTranscript t(&ui);
-  const std::string log = dir.Str() + "/x.History.txt";
-  t.SetLogFileName(log);
+TEST_F(TranscriptTest, ScreenKeepsTheLast400LinesAndTheFileAll) {
   for (int i = 0; i < 1000; ++i) t.Log("line " + std::to_string(i));
   ASSERT_EQ(t.Screen().Lines().size(), 400u);
   EXPECT_EQ(t.Screen().Lines().front(), "            |line 600");

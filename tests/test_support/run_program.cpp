@@ -20,6 +20,26 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// Forks; the child takes its standard streams from the three files, goes to `cwd` and runs
+// the program. Returns the child's pid.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, const std::string& in,
+            const std::string& out, const std::string& err) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int fin = open(in.c_str(), O_RDONLY);
+  const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  const int ferr = err == out ? fout : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(fin, 0);
+  dup2(fout, 1);
+  dup2(ferr, 2);
+  if (chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
 }  // namespace
 
 TProgramResult RunProgram(const std::vector<std::string>& args, const std::string& cwd,
@@ -29,21 +49,7 @@ TProgramResult RunProgram(const std::vector<std::string>& args, const std::strin
   const std::string dir = mkdtemp(tmpl);
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
   { std::ofstream(in, std::ios::binary) << stdinText; }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fin = open(in.c_str(), O_RDONLY);
-    const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fin, 0);
-    dup2(fout, 1);
-    dup2(ferr, 2);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t pid = Spawn(args, cwd, in, out, err);
   int status = 0;
   waitpid(pid, &status, 0);
   TProgramResult r;
@@ -58,21 +64,8 @@ TProgramResult RunProgram(const std::vector<std::string>& args, const std::strin
 }
 
 int StartProgram(const std::vector<std::string>& args, const std::string& cwd, const std::string& outFile) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fout = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fnull = open("/dev/null", O_RDWR);
-    dup2(fnull, 0);
-    dup2(fout, 1);
-    dup2(fout, 2);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
+  std::ofstream(outFile, std::ios::trunc).flush();
+  return Spawn(args, cwd, "/dev/null", outFile, outFile);
 }
 
 int WaitProgram(int pid, int seconds) {
