@@ -172,4 +172,28 @@ bool ParseVmsDate(std::string_view date, std::string_view time, std::string& out
   return true;
 }
 
+bool ParseNumericDate(std::string_view date, std::string_view time, std::string& out) {
+  date = TrimView(date);
+  int part[3] = {-1, -1, -1};
+  size_t width[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    const size_t end = k < 2 ? date.find_first_of("-/") : date.size();
+    if (end == std::string_view::npos || end == 0 || end > 4) return false;
+    part[k] = SmallNumber(date.substr(0, end));
+    width[k] = end;
+    if (part[k] < 0) return false;
+    date.remove_prefix(k < 2 ? end + 1 : end);
+  }
+  const bool yearFirst = width[0] == 4;
+  const int year = yearFirst ? part[0] : part[2];
+  const int month = yearFirst ? part[1] : part[0];
+  const int day = yearFirst ? part[2] : part[1];
+  int hour = 0, minute = 0, second = 0;
+  if (!TrimView(time).empty() && !ParseClockTime(time, hour, minute, second)) return false;
+  const TDateTime t = Make(year, month, day, hour, minute, second);
+  if (!ValidDateTime(t)) return false;
+  out = FormatListingDate(t);
+  return true;
+}
+
 }  // namespace engine

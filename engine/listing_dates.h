@@ -36,6 +36,9 @@ std::string ParseDosDate(std::string_view date, std::string_view time);
 std::string EplfDate(std::string_view seconds);
 // VMS: «DD-MMM-YYYY» and «HH:MM[:SS[.cc]]»; false when the text is not of that form.
 bool ParseVmsDate(std::string_view date, std::string_view time, std::string& out);
+// «YYYY-MM-DD», «YYYY/MM/DD» or «MM/DD/YY(YY)» and an optional «HH:MM[:SS]»; false when the
+// text is not of that form.
+bool ParseNumericDate(std::string_view date, std::string_view time, std::string& out);
 // «H:MM» or «HH:MM» with optional «:SS»; false when not of that form or out of range.
 bool ParseClockTime(std::string_view text, int& hour, int& minute, int& second);
 

@@ -159,7 +159,7 @@ size_t DosNameStart(std::string_view line) {
   // size column instead of cutting into it.
   const size_t sizeEnd = w.EndOf(2);
   if (sizeEnd == std::string_view::npos) return std::string_view::npos;
-  if (start <= sizeEnd) {
+  if (start <= sizeEnd || start >= line.size()) {
     start = sizeEnd;
     while (start < line.size() && line[start] == ' ') ++start;
   }

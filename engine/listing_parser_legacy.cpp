@@ -1,6 +1,8 @@
 // The listing rules of the families with a layout of their own: VMS, MVS, VM, VM/VPS
 // (this file) and OS/2, HP3000, AS/400, Chameleon (listing_parser_pc.cpp). None of them gives
 // attributes beginning with "l", so the link step of the Unix form never applies here.
+// Except for VMS, whose rule tells a lone name by it, the word that ends a line counts: it
+// holds the name or the time in these layouts.
 #include "engine/listing_dates.h"
 #include "engine/listing_rules.h"
 #include "engine/listing_words.h"
@@ -78,7 +80,7 @@ bool Mvs(std::string_view line, const support::TDateTime& now, TParsedEntry& out
   if (Contains(line, "Volume Unit") || support::FindText(line, "migrated") != std::string_view::npos ||
       support::StartsText("error", line))
     return false;
-  const TListingWords w(line);
+  const TListingWords w(line, true);
   out.IsDir = Contains(line, " PO ");
   out.Name = TrimView(w.Word(8));
   out.Size = TrimView(w.Word(5));
@@ -88,11 +90,13 @@ bool Mvs(std::string_view line, const support::TDateTime& now, TParsedEntry& out
 }
 
 bool Vm(std::string_view line, const support::TDateTime& now, TParsedEntry& out) {
-  const TListingWords w(line);
+  const TListingWords w(line, true);
   if (w.Word(0).empty()) return false;
   out.Name = std::string(w.Word(0)).append(".").append(w.Word(1));
   out.Size = w.Word(3);
-  out.DateTime = ParseUnixDate(Joined(w.Word(6), w.Word(7)), now);
+  // CMS writes «1998-10-19 12:54:25» or « 4/20/93 10:42:29».
+  if (!ParseNumericDate(w.Word(6), w.Word(7), out.DateTime))
+    out.DateTime = ParseUnixDate(Joined(w.Word(6), w.Word(7)), now);
   return true;
 }
 
@@ -100,7 +104,7 @@ bool VmVps(std::string_view line, const support::TDateTime& now, TParsedEntry& o
   if (Contains(line, "=") || Contains(line, "totals:") || Contains(line, " rf trks") ||
       Contains(line, "track limit"))
     return false;
-  const TListingWords w(line);
+  const TListingWords w(line, true);
   if (w.Word(0).empty()) return false;
   out.Name = std::string(w.Word(0)).append(".").append(w.Word(1));
   out.Size = w.Word(2);

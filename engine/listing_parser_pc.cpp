@@ -64,7 +64,7 @@ bool Hp3000(std::string_view line, const support::TDateTime& now, TParsedEntry& 
   } else {
     std::string copy(line);
     if (copy.compare(0, 3, "   ") == 0) copy[1] = copy[2] = 'x';
-    out.Size = TListingWords(TrimView(copy)).Word(3);
+    out.Size = TListingWords(TrimView(copy), true).Word(3);
   }
   out.DateTime = FormatListingDay(now);
   out.Attributes = FamilyAttributes(out.IsDir);
@@ -93,7 +93,7 @@ bool As400(std::string_view line, TParsedEntry& out) {
 bool Chameleon(std::string_view line, const support::TDateTime& now, TParsedEntry& out) {
   const std::string_view trimmed = TrimView(line);
   if (trimmed.empty()) return false;
-  const TListingWords w(trimmed);
+  const TListingWords w(trimmed, true);  // the time or the attributes end the line
   if (ContainsDir(w.Word(2))) {
     // DOS-like directory line; the name may end in a backslash.
     out.IsDir = true;

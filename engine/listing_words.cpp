@@ -24,7 +24,7 @@ bool FindWord(std::string_view line, size_t n, size_t& start, size_t& end) {
 
 }  // namespace
 
-TListingWords::TListingWords(std::string_view line) : line_(line) {
+TListingWords::TListingWords(std::string_view line, bool lastWordCounts) : line_(line) {
   size_t i = 0;
   while (count_ < kMax) {
     const size_t blank = line.find(' ', i);
@@ -33,6 +33,8 @@ TListingWords::TListingWords(std::string_view line) : line_(line) {
     i = blank;
     while (i < line.size() && line[i] == ' ') ++i;
   }
+  if (lastWordCounts && count_ < kMax && i < line.size() && line.find(' ', i) == std::string_view::npos)
+    spans_[count_++] = {i, line.size()};
 }
 
 std::string_view TListingWords::Word(size_t n) const {

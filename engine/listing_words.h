@@ -11,13 +11,15 @@
 
 namespace engine {
 
-// The blank-terminated words of one line, found in one pass (up to kMax of them).
+// The blank-terminated words of one line, found in one pass (up to kMax of them). With
+// `lastWordCounts`, the word that ends the line counts too: the families whose last column
+// holds data (a name, a time) read their lines so.
 class TListingWords {
  public:
   static constexpr size_t kMax = 16;
-  explicit TListingWords(std::string_view line);
+  explicit TListingWords(std::string_view line, bool lastWordCounts = false);
 
-  // Word N, empty when the line has no such blank-terminated word.
+  // Word N, empty when the line has no such word (beyond kMax: blank-terminated words only).
   std::string_view Word(size_t n) const;
   // Offset just past word N (where its blank starts); npos when there is no word N.
   size_t EndOf(size_t n) const;
