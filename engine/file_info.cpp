@@ -44,14 +44,13 @@ std::string& Cell(MFtpFileInfo& e, TFileInfoColumn column) {
 void TMFtpFileInfoList::Add(std::string_view FileName, std::string_view Attributes,
                             std::string_view Description, std::string_view LinkTarget,
                             std::string_view Size, std::string_view DateTime) {
-  MFtpFileInfo e;
+  MFtpFileInfo& e = entries_.emplace_back();
   e.FileName = FileName;
   e.Attributes = Attributes;
   e.Description = Description;
   e.LinkTarget = LinkTarget;
   e.Size = DigitsOnly(Size);
   e.DateTime = DateTime;
-  entries_.push_back(std::move(e));
 }
 
 bool TMFtpFileInfoList::GetItem(int Index, MFtpFileInfo& Info) const {

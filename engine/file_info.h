@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <deque>
 
 namespace engine {
 
@@ -48,7 +48,8 @@ class TMFtpFileInfoList {
   void Assign(const TMFtpFileInfoList& Source);
 
  private:
-  std::vector<MFtpFileInfo> entries_;
+  // A deque: a listing of a million entries grows without moving the ones it has.
+  std::deque<MFtpFileInfo> entries_;
 };
 
 // One entry with IsFile decided from its attributes (a directory when they begin with d or D).

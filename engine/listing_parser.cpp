@@ -70,7 +70,7 @@ namespace rules {
 
 bool Eplf(std::string_view line, TParsedEntry& out) {
   std::string_view rest = line.substr(1);
-  out.Size = "0";
+  out.Size.assign(1, '0');  // not = "0": GCC 12 -Wrestrict false positive
   out.DateTime = DefaultListingDate();
   // The facts end at the tab; the name is all that follows it, commas included. Without a
   // tab, the name is what follows the last comma.
@@ -172,7 +172,7 @@ bool DosColumns(std::string_view line, TParsedEntry& out) {
   out.IsDir = size == "<DIR>";
   out.Size = out.IsDir ? std::string_view("0") : size;
   out.DateTime = ParseDosDate(w.Word(0), w.Word(1));
-  out.Attributes = out.IsDir ? "d" : "-";
+  out.Attributes.assign(1, out.IsDir ? 'd' : '-');
   const size_t start = DosNameStart(line);
   if (start == std::string_view::npos) return false;
   out.Name = line.substr(start);

@@ -60,7 +60,7 @@ bool Hp3000(std::string_view line, const support::TDateTime& now, TParsedEntry& 
   out.IsDir = line.size() < 16 || line[15] != 'F';
   out.Name = TrimView(line.size() > 61 ? line.substr(61) : std::string_view());
   if (out.IsDir) {
-    out.Size = "0";
+    out.Size.assign(1, '0');  // not = "0": GCC 12 -Wrestrict false positive
   } else {
     std::string copy(line);
     if (copy.compare(0, 3, "   ") == 0) copy[1] = copy[2] = 'x';
@@ -97,7 +97,7 @@ bool Chameleon(std::string_view line, const support::TDateTime& now, TParsedEntr
   if (ContainsDir(w.Word(2))) {
     // DOS-like directory line; the name may end in a backslash.
     out.IsDir = true;
-    out.Size = "0";
+    out.Size.assign(1, '0');
     out.DateTime = ParseDosDate(w.Word(0), w.Word(1));
     out.Attributes = "d---";
     const size_t start = DosNameStart(line);
