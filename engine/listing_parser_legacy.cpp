@@ -15,10 +15,6 @@ namespace {
 // A name that stood alone waits for its line; a stream of such lines must not grow it forever.
 constexpr size_t kMaxHeldLine = 4096;
 
-bool Contains(std::string_view line, std::string_view part) {
-  return line.find(part) != std::string_view::npos;
-}
-
 std::string Joined(std::string_view a, std::string_view b) {
   std::string r;
   r.reserve(a.size() + 1 + b.size());

@@ -8,10 +8,6 @@ namespace engine::rules {
 
 namespace {
 
-bool Contains(std::string_view line, std::string_view part) {
-  return line.find(part) != std::string_view::npos;
-}
-
 bool ContainsDir(std::string_view word) {
   return support::FindText(word, "DIR") != std::string_view::npos;
 }

@@ -80,6 +80,10 @@ bool LinkLooksLikeDir(std::string_view target) {
   return true;
 }
 
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
 std::string_view TrimView(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && support::IsBlank(s[b])) ++b;

@@ -40,6 +40,7 @@ std::string_view GetLinkTarget(std::string_view line);
 // A link whose target names an archive, program or text file is taken for a file.
 bool LinkLooksLikeDir(std::string_view target);
 
+bool Contains(std::string_view text, std::string_view part);
 // Trimmed copy (codes 0 to 32 removed at both ends) as a view into the same text.
 std::string_view TrimView(std::string_view s);
 // Decimal value of a text of digits only (at most 9 of them); -1 otherwise.

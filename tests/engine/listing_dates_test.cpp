@@ -72,20 +72,31 @@ TEST(ListingDates, EplfSeconds) {
 }
 
 TEST(ListingDates, VmsAndNumericDates) {
-  std::string out;
-  EXPECT_TRUE(ParseVmsDate("12-MAR-1999", "14:05:03", out));
-  EXPECT_EQ(out, "1999-03-12 14:05:03");
-  EXPECT_TRUE(ParseVmsDate("8-sep-1996", "16:09:12.34", out));
-  EXPECT_EQ(out, "1996-09-08 16:09:12");
-  EXPECT_FALSE(ParseVmsDate("12-XYZ-1999", "14:05", out));
-  EXPECT_FALSE(ParseVmsDate("31-FEB-1999", "14:05", out));
-  EXPECT_FALSE(ParseVmsDate("12-MAR-1999", "noon", out));
-  EXPECT_TRUE(ParseNumericDate("1998-10-19", "12:54:25", out));
-  EXPECT_EQ(out, "1998-10-19 12:54:25");
-  EXPECT_TRUE(ParseNumericDate("4/20/93", "", out));
-  EXPECT_EQ(out, "1993-04-20");
-  EXPECT_FALSE(ParseNumericDate("4/20", "", out));
-  EXPECT_FALSE(ParseNumericDate("Mar", "", out));
+  using TReader = bool (*)(std::string_view, std::string_view, std::string&);
+  struct {
+    TReader read;
+    const char* date;
+    const char* time;
+    const char* expected;  // nullptr: not read
+  } const cases[] = {
+      {ParseVmsDate, "12-MAR-1999", "14:05:03", "1999-03-12 14:05:03"},
+      {ParseVmsDate, "8-sep-1996", "16:09:12.34", "1996-09-08 16:09:12"},
+      {ParseVmsDate, "1-JAN-99", "", "1999-01-01"},
+      {ParseVmsDate, "12-XYZ-1999", "14:05", nullptr},
+      {ParseVmsDate, "31-FEB-1999", "14:05", nullptr},
+      {ParseVmsDate, "12-MAR-1999", "noon", nullptr},
+      {ParseNumericDate, "1998-10-19", "12:54:25", "1998-10-19 12:54:25"},
+      {ParseNumericDate, "1998/10/19", "", "1998-10-19"},
+      {ParseNumericDate, "4/20/93", "", "1993-04-20"},
+      {ParseNumericDate, "4/20", "", nullptr},
+      {ParseNumericDate, "Mar", "", nullptr},
+      {ParseNumericDate, "13/20/93", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string out = "unchanged";
+    EXPECT_EQ(c.read(c.date, c.time, out), c.expected != nullptr) << c.date;
+    EXPECT_EQ(out, c.expected ? c.expected : "unchanged") << c.date;
+  }
 }
 
 TEST(ListingDates, MonthNames) {
