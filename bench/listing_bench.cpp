@@ -21,16 +21,21 @@ std::vector<std::string> MakeListing(size_t count) {
     const int day = static_cast<int>(i % 28) + 1;
     switch (i % 8) {
       case 0:
-        std::snprintf(buffer, sizeof buffer, "drwxr-xr-x    2 1001     1001         4096 %s %2d  20%02d dir %zu",
-                      month, day, static_cast<int>(i % 25), i);
+        std::snprintf(buffer, sizeof buffer,
+                      "drwxr-xr-x    2 1001     1001         4096 %s %2d  20%02d dir %zu", month,
+                      day, static_cast<int>(i % 25), i);
         break;
       case 1:
-        std::snprintf(buffer, sizeof buffer, "lrwxrwxrwx    1 root     root           11 %s %2d %02d:%02d link%zu -> target%zu.tar.gz",
+        std::snprintf(buffer, sizeof buffer,
+                      "lrwxrwxrwx    1 root     root           11 %s %2d %02d:%02d link%zu -> "
+                      "target%zu.tar.gz",
                       month, day, static_cast<int>(i % 24), static_cast<int>(i % 60), i, i);
         break;
       default:
-        std::snprintf(buffer, sizeof buffer, "-rw-r--r--    1 ftptest  ftptest  %11zu %s %02d %02d:%02d file number %zu.bin",
-                      i * 7919, month, day, static_cast<int>(i % 24), static_cast<int>(i % 60), i);
+        std::snprintf(
+            buffer, sizeof buffer,
+            "-rw-r--r--    1 ftptest  ftptest  %11zu %s %02d %02d:%02d file number %zu.bin",
+            i * 7919, month, day, static_cast<int>(i % 24), static_cast<int>(i % 60), i);
         break;
     }
     lines.emplace_back(buffer);

@@ -73,7 +73,8 @@ bool Vms(std::string_view line, std::string& held, const support::TDateTime& now
 }
 
 bool Mvs(std::string_view line, const support::TDateTime& now, TParsedEntry& out) {
-  if (Contains(line, "Volume Unit") || support::FindText(line, "migrated") != std::string_view::npos ||
+  if (Contains(line, "Volume Unit") ||
+      support::FindText(line, "migrated") != std::string_view::npos ||
       support::StartsText("error", line))
     return false;
   const TListingWords w(line, true);

@@ -50,8 +50,8 @@ bool Os2(std::string_view line, TParsedEntry& out) {
 }
 
 bool Hp3000(std::string_view line, const support::TDateTime& now, TParsedEntry& out) {
-  if (Contains(line, "-LOGICAL RECORD-") || Contains(line, "LIMIT R/B") || Contains(line, "PATH= ") ||
-      TrimView(line).empty())
+  if (Contains(line, "-LOGICAL RECORD-") || Contains(line, "LIMIT R/B") ||
+      Contains(line, "PATH= ") || TrimView(line).empty())
     return false;
   out.IsDir = line.size() < 16 || line[15] != 'F';
   out.Name = TrimView(line.size() > 61 ? line.substr(61) : std::string_view());

@@ -15,7 +15,8 @@ bool UnixOrDos(TMFtpServerType type, std::string_view line, const support::TDate
 // «MM-DD-YY  HH:MMxM  <DIR>|size  name» with the name in a fixed column.
 bool DosColumns(std::string_view line, TParsedEntry& out);
 
-bool Vms(std::string_view line, std::string& held, const support::TDateTime& now, TParsedEntry& out);
+bool Vms(std::string_view line, std::string& held, const support::TDateTime& now,
+         TParsedEntry& out);
 bool Mvs(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
 bool Vm(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
 bool VmVps(std::string_view line, const support::TDateTime& now, TParsedEntry& out);

@@ -33,13 +33,15 @@ TListingWords::TListingWords(std::string_view line, bool lastWordCounts) : line_
     i = blank;
     while (i < line.size() && line[i] == ' ') ++i;
   }
-  if (lastWordCounts && count_ < kMax && i < line.size() && line.find(' ', i) == std::string_view::npos)
+  if (lastWordCounts && count_ < kMax && i < line.size() &&
+      line.find(' ', i) == std::string_view::npos)
     spans_[count_++] = {i, line.size()};
 }
 
 std::string_view TListingWords::Word(size_t n) const {
   const size_t start = StartOf(n);
-  return start == std::string_view::npos ? std::string_view() : line_.substr(start, EndOf(n) - start);
+  return start == std::string_view::npos ? std::string_view()
+                                         : line_.substr(start, EndOf(n) - start);
 }
 
 size_t TListingWords::EndOf(size_t n) const {

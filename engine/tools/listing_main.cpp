@@ -31,7 +31,8 @@ void AppendField(std::string& out, std::string_view text) {
 }
 
 int Usage(const char* message) {
-  std::fprintf(stderr, "corvane-listing: %s\nusage: corvane-listing [--type NAME] [--today YYYY-MM-DD]\n",
+  std::fprintf(stderr,
+               "corvane-listing: %s\nusage: corvane-listing [--type NAME] [--today YYYY-MM-DD]\n",
                message);
   return 2;
 }
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     const size_t end = rest.find_first_of("\r\n");
     PrintLine(parser, rest.substr(0, end), out);
     if (end == std::string_view::npos) break;
-    const size_t next = end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1);
+    const size_t next =
+        end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1);
     rest.remove_prefix(next);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -53,8 +53,10 @@ TEST(DirCache, FileNames) {
   const std::string folder = temp.Str() + "/home/DirCache/";
   EXPECT_EQ(CacheFolder(), folder);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_EQ(CacheFileName("srv", "anonymous", "/pub/docs", 21, true), folder + "srv[21]--pub-docs.cached");
-  EXPECT_EQ(CacheFileName("srv", "FTP", "/pub/docs", 21, false), folder + "srv[21]--pub-docs.cachef");
+  EXPECT_EQ(CacheFileName("srv", "anonymous", "/pub/docs", 21, true),
+            folder + "srv[21]--pub-docs.cached");
+  EXPECT_EQ(CacheFileName("srv", "FTP", "/pub/docs", 21, false),
+            folder + "srv[21]--pub-docs.cachef");
   EXPECT_EQ(CacheKey("srv", "joe", "/pub/docs", 2121), "srv[2121]-(joe)--pub-docs");
   EXPECT_EQ(CacheKey("srv", "ftp", "/a:b", 21), "srv[21]--a~b");
 }

@@ -89,7 +89,8 @@ TEST(ListingParserLegacy, Vm) {
 
 TEST(ListingParserLegacy, VmVps) {
   RunCases(TMFtpServerType::ftpstVMVPS, {
-      {"HELLO    TEXT     1234  F  80  1  2  x  y", true, "HELLO.TEXT", false, "1234", "1980-01-01"},
+      {"HELLO    TEXT     1234  F  80  1  2  x  y", true,
+       "HELLO.TEXT", false, "1234", "1980-01-01"},
       {"DIRECTORY = MAIN", false},
       {"totals: 12 files", false},
       {"  12 rf trks used", false},
