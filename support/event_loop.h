@@ -47,7 +47,8 @@ class TEventLoop {
   // Runs the callback on the next pump (from any thread; this is the one thread-safe call).
   void Post(std::function<void()> callback, EventClass cls = EventClass::Runner);
 
-  // Runs what is ready; waits at most `maxWaitMs` (0: do not block) for something to happen.
+  // Runs what is ready; waits at most `maxWaitMs` (0: do not block, negative: no limit) for
+  // something to happen.
   // Returns true when at least one event ran.
   bool PumpOnce(PumpMode mode, int maxWaitMs);
   // Pumps until `done()` is true (checked before every wait) or the deadline passes, or the
@@ -66,7 +67,8 @@ class TEventLoop {
   std::unique_ptr<Impl> impl_;
 };
 
-// RAII timer with the shape of a window timer: Interval in ms, Enabled, and one callback.
+// RAII timer with the shape of a window timer: Interval in ms, Enabled (true on creation),
+// and one callback.
 class TTimer {
  public:
   TTimer(TEventLoop& loop, int intervalMs, std::function<void()> onTimer,

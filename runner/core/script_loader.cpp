@@ -1,0 +1,124 @@
+#include "runner/core/script_loader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/scramble.h"
+#include "support/text.h"
+
+namespace runner {
+
+namespace {
+
+// Reads a whole file; false with the system's error text when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+size_t FirstAfter(LineIndex index) { return index < 0 ? 0 : static_cast<size_t>(index) + 1; }
+
+}  // namespace
+
+std::vector<std::string> SplitScriptText(std::string_view bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    lines.emplace_back(bytes.substr(start, i - start));
+    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  // A final line without an end counts; a file ending in a line end has no extra empty line.
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return lines;
+}
+
+TScriptFile LoadScriptLines(const std::string& path) {
+  TScriptFile file;
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, file.Error)) return file;
+  file.Ok = true;
+  file.Lines = SplitScriptText(bytes);
+  return file;
+}
+
+TLineClass ClassifyLine(std::string_view line) {
+  const std::string t = support::Trim(line);
+  if (t.empty() || t.front() == ';') return TLineClass::Comment;
+  if (t.front() == ':') return TLineClass::Label;
+  return TLineClass::Statement;
+}
+
+void DecodeScrambledSegments(std::vector<std::string>& lines, LineIndex first) {
+  support::DecodeScrambledSegments(lines, first < 0 ? 0 : static_cast<size_t>(first));
+}
+
+void PreprocessScript(std::vector<std::string>& lines, TIncludeContext& context) {
+  ExpandIncludes(lines, context);
+  DecodeScrambledSegments(lines, 0);
+}
+
+LineIndex FindLabel(const std::vector<std::string>& lines, std::string_view label) {
+  std::string wanted = support::Trim(label);
+  if (wanted.empty() || wanted.front() != ':') wanted.insert(0, 1, ':');
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (support::SameText(support::Trim(lines[i]), wanted)) return static_cast<LineIndex>(i);
+  return -1;
+}
+
+LineIndex SkipToElseOrEndif(const std::vector<std::string>& lines, LineIndex ifIndex) {
+  int depth = 0;
+  for (size_t i = FirstAfter(ifIndex); i < lines.size(); ++i) {
+    const std::string t = support::Trim(lines[i]);
+    if (support::StartsText("IF ", t)) ++depth;
+    if (support::StartsText("ELSE", t) && depth == 0) return static_cast<LineIndex>(i);
+    if (support::StartsText("ENDIF", t)) {
+      if (depth == 0) return static_cast<LineIndex>(i);
+      --depth;
+    }
+  }
+  // No ELSE or ENDIF of its own: the rest of the script is skipped.
+  return static_cast<LineIndex>(lines.size());
+}
+
+LineIndex SkipToEndif(const std::vector<std::string>& lines, LineIndex elseIndex) {
+  int depth = 0;
+  for (size_t i = FirstAfter(elseIndex); i < lines.size(); ++i) {
+    const std::string t = support::Trim(lines[i]);
+    if (support::StartsText("IF ", t)) ++depth;
+    if (support::StartsText("ENDIF", t)) {
+      if (depth == 0) return static_cast<LineIndex>(i);
+      --depth;
+    }
+  }
+  return static_cast<LineIndex>(lines.size());
+}
+
+}  // namespace runner

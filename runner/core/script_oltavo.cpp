@@ -1,0 +1,190 @@
+#include "runner/core/script_oltavo.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "runner/core/history_files.h"
+#include "runner/core/runner_error.h"
+#include "runner/core/script_loader.h"
+#include "runner/ui/front_end.h"
+#include "support/text.h"
+
+namespace runner {
+
+namespace {
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  return std::filesystem::current_path(ec).string();
+}
+
+}  // namespace
+
+TScriptOltavo::TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui,
+                             TCommandLine commandLine, std::string version)
+    : CommandLine(std::move(commandLine)),
+      loop_(loop),
+      ui_(ui),
+      version_(std::move(version)),
+      transcript_(&ui),
+      starta_(loop, 100, [this] { StartaTimer(); }),
+      halta_(loop, 1000, [this] { HaltaTimer(); }),
+      holdup_(loop, 30000, [this] { HoldupTimer(); }) {
+  ScriptPath = CommandLine.args.empty() ? std::string() : CommandLine.ScriptPath();
+  // The three timers wait until the lifecycle starts them.
+  starta_.SetEnabled(false);
+  halta_.SetEnabled(false);
+  holdup_.SetEnabled(false);
+}
+
+TScriptOltavo::~TScriptOltavo() = default;
+
+bool TScriptOltavo::FormCreate() {
+  TScriptFile file = LoadScriptLines(ScriptPath);
+  if (!file.Ok) {
+    // No window yet and no run: the user learns why, and nothing is executed.
+    ui_.ShowStartError("Cannot read the script " + ScriptPath + ": " + file.Error);
+    Finish(kExitScriptUnreadable);
+    return false;
+  }
+  StartedHidden = (CommandLine.CommandLineFlags & kSwitchHide) != 0;
+  Running = false;
+  CurrentLocalDir = CurrentDirectory();
+  TimedOut = false;
+  ShowErrorDialogs = true;
+  CancelRequested = false;
+  ForceLower = ForceUpper = false;
+  Success = true;
+  Closing = false;
+  ScriptLines = std::move(file.Lines);
+  starta_.SetEnabled(true);
+  return true;
+}
+
+void TScriptOltavo::StartaTimer() {
+  starta_.SetEnabled(false);
+  CancelRequested = false;
+  Closing = false;
+  transcript_.ResetSkipLogging();
+  LogFileName = HistoryFileName(ScriptPath);
+  OldLogFileName = OldHistoryFileName(ScriptPath);
+  RotateHistory(LogFileName, OldLogFileName);
+  transcript_.SetLogFileName(LogFileName);
+  transcript_.ClearScreen();
+  ScriptName = FileNamePart(ScriptPath);
+  try {
+    WriteStartBanner();
+  } catch (const std::exception& e) {
+    // Without a history file the run would leave no trace: report it and run nothing.
+    ui_.ShowStartError(e.what());
+    Finish(ReadExitCode(true));
+    return;
+  }
+  includes_ = MakeIncludeContext(ScriptPath, [this](const std::string& line) {
+    WriteTranscript(TranscriptKind::trAlways, line);
+  });
+  try {
+    PreprocessScript(ScriptLines, includes_);
+    ExecuteScript(ScriptLines);
+    Running = true;
+  } catch (const std::exception& e) {
+    ErrorEnd(e.what());
+  }
+  if (finished_) return;  // cancelled inside the run
+  WriteEndBanner();
+  if (ui_.HasWindow()) halta_.SetEnabled(true);  // keep the window readable for a moment
+  else Finish(ReadExitCode(failed_));
+}
+
+void TScriptOltavo::WriteStartBanner() {
+  WriteTranscript(TranscriptKind::trExecution, "**** " + DateStamp() + ": Start script " +
+                                                   ScriptName + " ** (V:" + support::Trim(version_) +
+                                                   ") **");
+  WriteTranscript(TranscriptKind::trAlways, "");
+}
+
+void TScriptOltavo::WriteEndBanner() {
+  try {
+    WriteTranscript(TranscriptKind::trAlways, "");
+    WriteTranscript(TranscriptKind::trExecution,
+                    "**** " + DateStamp() + ": End script " + ScriptName + " ****");
+    WriteTranscript(TranscriptKind::trExecution, "");
+  } catch (const std::exception&) {
+    // The ending goes on; the screen already shows what could not be written.
+  }
+}
+
+void TScriptOltavo::ErrorEnd(const std::string& message) {
+  failed_ = true;
+  Running = true;
+  holdup_.SetEnabled(true);
+  try {
+    WriteTranscript(TranscriptKind::trAlways, "Error: " + message);
+  } catch (const std::exception&) {
+  }
+  Closing = true;
+  // The FTP engine's connection and a dial-up line of the script are closed here once they
+  // exist.
+  Closing = false;
+}
+
+void TScriptOltavo::HaltaTimer() {
+  halta_.SetEnabled(false);
+  // The window stays up about a second more, with its events still served.
+  loop_.RunUntil([] { return false; }, support::Clock::now() + std::chrono::seconds(1));
+  ExitRunner();
+}
+
+void TScriptOltavo::HoldupTimer() { Finish(ReadExitCode(true)); }
+
+void TScriptOltavo::Button1Click(bool fromSignal) {
+  if (!fromSignal && support::LowerCase(vars_.GetVar("CONFIRMCANCEL")) == "true") {
+    const std::string question = "Do you really want to cancel the execution ?";
+    if (!ui_.Confirm(question)) {
+      try {
+        WriteTranscript(TranscriptKind::trAlways, question + " No");
+      } catch (const std::exception&) {
+      }
+      return;
+    }
+  }
+  CancelRequested = true;
+  Closing = true;
+  failed_ = true;
+  // The engine's transfer and the mail client are cancelled here once they exist.
+  Finish(ReadExitCode(true));
+}
+
+void TScriptOltavo::ExitRunner() { Finish(ReadExitCode(failed_)); }
+
+void TScriptOltavo::Finish(int code) {
+  starta_.SetEnabled(false);
+  halta_.SetEnabled(false);
+  holdup_.SetEnabled(false);
+  finished_ = true;
+  exitCode_ = code;
+}
+
+int TScriptOltavo::ReadExitCode(bool failed) const {
+  const std::string text = support::Trim(vars_.GetVar("ExitCode"));
+  if (text.empty()) return failed ? 1 : 0;
+  long long value = 0;
+  if (!support::TryParseInt(text, value)) return 0;
+  if (value < 0 || value > 255) return 255;
+  return static_cast<int>(value);
+}
+
+void TScriptOltavo::WriteTranscript(TranscriptKind kind, const std::string& text) {
+  transcript_.WriteTranscript(kind, text);
+}
+
+bool TScriptOltavo::PumpMessages() {
+  loop_.PumpOnce(support::PumpMode::All, 0);
+  if (loop_.Ending() && !CancelRequested) Button1Click(true);
+  return CancelRequested || finished_;
+}
+
+}  // namespace runner

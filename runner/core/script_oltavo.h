@@ -1,0 +1,96 @@
+#pragma once
+// TScriptOltavo: the runner object. It owns one run's state (script lines, variables, flags,
+// transcript, timers) and drives the lifecycle: load the script, start 100 ms later, rotate
+// the history file, write the banners, run the statements, end with the ExitCode variable.
+// Tests: tests/runner/script_oltavo_test.cpp, tests/runner/corvane_cli_test.cpp
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/core/command_line.h"
+#include "runner/core/script_loader.h"
+#include "runner/core/transcript.h"
+#include "runner/core/variables.h"
+#include "support/event_loop.h"
+
+namespace runner_ui {
+class IFrontEnd;
+}
+
+namespace runner {
+
+// Exit code of a run whose script file could not be read (no statement ran).
+inline constexpr int kExitScriptUnreadable = 2;
+
+class TScriptOltavo {
+ public:
+  TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui, TCommandLine commandLine,
+                std::string version);
+  ~TScriptOltavo();
+
+  // Loads the script and arms the start timer. False when the script cannot be read: the
+  // error was shown and the run is already finished with kExitScriptUnreadable.
+  bool FormCreate();
+  // The run itself (first tick of the start timer).
+  void StartaTimer();
+  // Cancel (button, or a signal with `fromSignal`: no confirmation is asked then).
+  void Button1Click(bool fromSignal = false);
+  // Ends the run with the exit code the ExitCode variable gives.
+  void ExitRunner();
+
+  bool Finished() const { return finished_; }
+  int ProcessExitCode() const { return exitCode_; }
+  // ExitCode as the script set it; `failed` runs that never set it give 1. Values outside
+  // 0..255 (which the system would wrap, 256 to 0) give 255.
+  int ReadExitCode(bool failed) const;
+
+  // Writes one transcript line (screen and history file).
+  void WriteTranscript(TranscriptKind kind, const std::string& text);
+  // Lets pending events run (timers, sockets, Cancel); true when the run should stop.
+  bool PumpMessages();
+
+  TVariableStore& Vars() { return vars_; }
+  TTranscript& Transcript() { return transcript_; }
+  support::TEventLoop& Loop() { return loop_; }
+  runner_ui::IFrontEnd& Ui() { return ui_; }
+
+  // Run state.
+  std::vector<std::string> ScriptLines;
+  std::string ScriptPath, ScriptName, LogFileName, OldLogFileName, CurrentLocalDir;
+  int WindowMode = 2;
+  bool Running = false;
+  bool Closing = false;
+  bool CancelRequested = false;
+  bool ShowErrorDialogs = true;
+  bool Success = true;
+  bool TimedOut = false;
+  bool ForceLower = false;
+  bool ForceUpper = false;
+  bool ScriptDialed = false;
+  bool StartedHidden = false;
+  TCommandLine CommandLine;
+
+ private:
+  // The statement loop; runs the script's statements.
+  void ExecuteScript(std::vector<std::string>& lines);
+  void WriteStartBanner();
+  void WriteEndBanner();
+  void ErrorEnd(const std::string& message);
+  void HaltaTimer();
+  void HoldupTimer();
+  void Finish(int code);
+
+  support::TEventLoop& loop_;
+  runner_ui::IFrontEnd& ui_;
+  std::string version_;
+  TTranscript transcript_;
+  TVariableStore vars_;
+  TIncludeContext includes_;  // kept for the whole run: run-time includes extend it
+  support::TTimer starta_, halta_, holdup_;
+  bool failed_ = false;
+  bool finished_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace runner

@@ -1,0 +1,64 @@
+#include "test_support/run_program.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TProgramResult RunProgram(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::string& stdinText) {
+  // Files instead of pipes: no deadlock on large output, no reader thread.
+  char tmpl[] = "/tmp/corvane-run-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
+  { std::ofstream(in, std::ios::binary) << stdinText; }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fin = open(in.c_str(), O_RDONLY);
+    const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fin, 0);
+    dup2(fout, 1);
+    dup2(ferr, 2);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  TProgramResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadAll(out);
+  r.err = ReadAll(err);
+  unlink(in.c_str());
+  unlink(out.c_str());
+  unlink(err.c_str());
+  rmdir(dir.c_str());
+  return r;
+}
+
+std::string BuiltProgram(const std::string& name) {
+  const char* bin = std::getenv("CORVANE_BIN");
+  return std::string(bin != nullptr ? bin : "build/bin") + "/" + name;
+}
+
+}  // namespace testing_support

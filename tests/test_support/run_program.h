@@ -1,0 +1,20 @@
+#pragma once
+// Test helper: runs a program (no shell), waits for it, and returns its exit code and what it
+// wrote. Used to test the corvane executable the way users and cron start it.
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct TProgramResult {
+  int exitCode = -1;  // -1 when it did not exit normally
+  std::string out, err;
+};
+
+// `args[0]` is the program path. Runs in `cwd`; `stdinText` is fed to standard input.
+TProgramResult RunProgram(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::string& stdinText = "");
+// The path of a program built into build/bin (from CORVANE_BIN, set by the test runner).
+std::string BuiltProgram(const std::string& name);
+
+}  // namespace testing_support
