@@ -37,9 +37,38 @@ const std::string& DefaultListingDate() {
   return text;
 }
 
-std::string FormatListingDate(TDateTime t) {
+void SetListingDate(TDateTime t, std::string& out) {
   t.Year = support::NormalizeYear(t.Year);
-  return ValidDateTime(t) ? support::DateTimeText(t) : DefaultListingDate();
+  if (!ValidDateTime(t)) {
+    out = DefaultListingDate();
+    return;
+  }
+  // A listing gives every entry a date: with the default formats the digits are written
+  // straight into the entry's text, the general formatter serves any other format.
+  static const bool defaultFormats = support::Regional().ShortDateFormat == "yyyy-mm-dd" &&
+                                     support::Regional().LongTimeFormat == "hh:nn:ss";
+  if (!defaultFormats) {
+    out = support::DateTimeText(t);
+    return;
+  }
+  char text[19];
+  const int fields[6] = {t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second};
+  static constexpr int kAt[6] = {0, 5, 8, 11, 14, 17};
+  for (int i = 0; i < 6; ++i) {
+    const int width = i == 0 ? 4 : 2;
+    for (int k = width - 1, v = fields[i]; k >= 0; --k, v /= 10) text[kAt[i] + k] = char('0' + v % 10);
+  }
+  text[4] = text[7] = '-';
+  text[10] = ' ';
+  text[13] = text[16] = ':';
+  const bool midnight = t.Hour == 0 && t.Minute == 0 && t.Second == 0;
+  out.assign(text, midnight ? 10 : 19);
+}
+
+std::string FormatListingDate(TDateTime t) {
+  std::string text;
+  SetListingDate(t, text);
+  return text;
 }
 
 bool ListingDateValid(TDateTime t) {
@@ -94,30 +123,47 @@ bool ParseClockTime(std::string_view text, int& hour, int& minute, int& second) 
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
-std::string ParseUnixDate(std::string_view text, const TDateTime& now) {
-  const int month = UnixMonth(text);
-  if (month == 0) return DefaultListingDate();
-  size_t i = text.find(' ');
-  if (i == std::string_view::npos) return DefaultListingDate();
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::string_view rest = text.substr(i);
-  const int day = SmallNumber(TrimView(rest.substr(0, 2)));
-  rest.remove_prefix(rest.size() >= 3 && rest[2] == ' ' ? 3 : std::min<size_t>(2, rest.size()));
-  if (day < 1) return DefaultListingDate();
-
+void ParseUnixDate(std::string_view month, std::string_view day, std::string_view rest,
+                   const TDateTime& now, std::string& out) {
+  const int m = UnixMonth(month), d = SmallNumber(TrimView(day));
+  if (m == 0 || d < 1) {
+    out = DefaultListingDate();
+    return;
+  }
   if (rest.find(':') == std::string_view::npos) {
     // An explicit year is taken as written: only the year a listing leaves out is inferred.
     long long year = 0;
-    if (!support::TryParseInt(rest, year) || year < 0 || year > 9999) return DefaultListingDate();
-    return FormatListingDate(Make(static_cast<int>(year), month, day));
+    if (!support::TryParseInt(rest, year) || year < 0 || year > 9999) {
+      out = DefaultListingDate();
+      return;
+    }
+    SetListingDate(Make(static_cast<int>(year), m, d), out);
+    return;
   }
   int hour = 0, minute = 0, second = 0;
   if (!ParseClockTime(rest, hour, minute, second)) hour = minute = 0;
   // Listings show the time instead of the year for recent files: this year, unless that puts
   // the file more than two days ahead of now (or on a 29 February this year lacks).
-  TDateTime t = Make(now.Year, month, day, hour, minute);
+  TDateTime t = Make(now.Year, m, d, hour, minute);
   if (!ValidDateTime(t) || SecondsOf(t) > SecondsOf(now) + 2 * 86400) t.Year -= 1;
-  return FormatListingDate(t);
+  SetListingDate(t, out);
+}
+
+std::string ParseUnixDate(std::string_view text, const TDateTime& now) {
+  // The month, then after the blanks a day of two characters (one and a blank, or two), then
+  // the rest.
+  std::string_view month = text, day, rest;
+  if (const size_t blank = text.find(' '); blank != std::string_view::npos) {
+    month = text.substr(0, blank);
+    size_t i = blank;
+    while (i < text.size() && text[i] == ' ') ++i;
+    rest = text.substr(i);
+    day = rest.substr(0, 2);
+    rest.remove_prefix(rest.size() >= 3 && rest[2] == ' ' ? 3 : std::min<size_t>(2, rest.size()));
+  }
+  std::string out;
+  ParseUnixDate(month, day, rest, now, out);
+  return out;
 }
 
 std::string ParseDosDate(std::string_view date, std::string_view time) {

@@ -13,6 +13,9 @@ namespace engine {
 
 // 1 January 1980, 00:00, as text.
 const std::string& DefaultListingDate();
+// Sets out to the date-and-time text of T with its year through the year window, or to the
+// default date when T is not a valid date and time.
+void SetListingDate(support::TDateTime t, std::string& out);
 // The date-and-time text of T with its year through the year window, or the default date
 // when T is not a valid date and time.
 std::string FormatListingDate(support::TDateTime t);
@@ -30,6 +33,9 @@ bool IsMonthName(std::string_view word);
 // «Mon DD HH:MM» (the year is now's, or the one before when that would lie more than two
 // days after now) and «Mon DD YYYY».
 std::string ParseUnixDate(std::string_view text, const support::TDateTime& now);
+// The same from the words of a listing: month, day, and the time or year.
+void ParseUnixDate(std::string_view month, std::string_view day, std::string_view rest,
+                   const support::TDateTime& now, std::string& out);
 // «MM-DD-YY» or «MM-DD-YYYY» and «HH:MM» with an optional AM/PM suffix.
 std::string ParseDosDate(std::string_view date, std::string_view time);
 // EPLF: decimal seconds since 1970-01-01 00:00.

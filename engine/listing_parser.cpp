@@ -128,10 +128,7 @@ bool UnixRule(TMFtpServerType type, std::string_view line, const support::TDateT
   out.Attributes = w.Word(0);
   const size_t n = UnixSizeColumn(type, out.IsDir, w);
   out.Size = w.Word(n);
-  std::string date;
-  date.reserve(24);
-  date.append(w.Word(n + 1)).append(" ").append(w.Word(n + 2)).append(" ").append(w.Word(n + 3));
-  out.DateTime = ParseUnixDate(date, now);
+  ParseUnixDate(w.Word(n + 1), w.Word(n + 2), w.Word(n + 3), now, out.DateTime);
 
   const size_t nameStart = w.EndOf(n + 3);
   if (nameStart == std::string_view::npos) return false;

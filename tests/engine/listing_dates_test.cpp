@@ -99,6 +99,16 @@ TEST(ListingDates, VmsAndNumericDates) {
   }
 }
 
+TEST(ListingDates, DirectTextMatchesTheRegionalFormatter) {
+  const TDateTime dates[] = {{2025, 3, 12, 14, 5, 0},  {1999, 1, 5, 0, 0, 0},
+                             {2000, 2, 29, 0, 0, 1},   {1900, 1, 1, 23, 59, 59},
+                             {9999, 12, 31, 0, 1, 0},  {1980, 10, 9, 9, 9, 9}};
+  for (const auto& t : dates) EXPECT_EQ(FormatListingDate(t), support::DateTimeText(t));
+  std::string out = "long enough to hold a date already";
+  SetListingDate(TDateTime{2025, 2, 29}, out);
+  EXPECT_EQ(out, "1980-01-01");
+}
+
 TEST(ListingDates, MonthNames) {
   EXPECT_TRUE(IsMonthName("Mar"));
   EXPECT_TRUE(IsMonthName("DEC"));
