@@ -273,8 +273,10 @@ std::string DateText(const TDateTime& dt) { return FormatDateTime(Regional().Sho
 
 std::string DateTimeText(const TDateTime& dt) {
   std::string s = DateText(dt);
-  if (dt.Hour != 0 || dt.Minute != 0 || dt.Second != 0)
-    s += " " + FormatDateTime(Regional().LongTimeFormat, dt);
+  if (dt.Hour != 0 || dt.Minute != 0 || dt.Second != 0) {
+    s += ' ';
+    s += FormatDateTime(Regional().LongTimeFormat, dt);
+  }
   return s;
 }
 

@@ -1,0 +1,188 @@
+#include "engine/dir_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "support/home_folder.h"
+#include "support/text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kEscaped = "%-~[]()\\\"*?";
+
+void AppendEscaped(std::string& key, std::string_view part) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char c : part) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/') {
+      key.push_back('-');
+    } else if (c == ':') {
+      key.push_back('~');
+    } else if (u < 0x20 || u == 0x7F || kEscaped.find(c) != std::string_view::npos) {
+      key.push_back('%');
+      key.push_back(kHex[u >> 4]);
+      key.push_back(kHex[u & 15]);
+    } else {
+      key.push_back(c);
+    }
+  }
+}
+
+bool HasLineBreak(const MFtpFileInfo& e) {
+  for (const std::string* field : {&e.FileName, &e.Attributes, &e.DateTime, &e.Size,
+                                   &e.LinkTarget, &e.Description})
+    if (field->find_first_of("\r\n") != std::string::npos) return true;
+  return false;
+}
+
+std::string CacheText(const TMFtpFileInfoList& list) {
+  std::string text = std::to_string(list.Count()) + "\r\n";
+  for (int i = 0; i < list.Count(); ++i) {
+    const MFtpFileInfo& e = list.Item(i);
+    for (const std::string* field : {&e.FileName, &e.Attributes, &e.DateTime, &e.Size,
+                                     &e.LinkTarget, &e.Description})
+      text.append(*field).append("\r\n");
+  }
+  return text;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes under a temporary name in the same folder and renames it over the target, so a
+// reader never sees half a file and a failed write leaves the old one.
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+long long LocalDayOf(std::time_t t) {
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return 0;
+  return support::DaysFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+// Next line of a cache text (CR LF or LF ended); false at the end of the text.
+bool NextLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const size_t lf = text.find('\n');
+  line = text.substr(0, lf);
+  text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
+}
+
+}  // namespace
+
+std::string CacheFolder() { return support::HomeSubfolder("DirCache") + "/"; }
+
+std::string CacheKey(std::string_view Server, std::string_view Username,
+                     std::string_view Directory, int Port) {
+  std::string key;
+  AppendEscaped(key, Server);
+  key.append("[").append(std::to_string(Port)).append("]-");
+  const std::string user = support::LowerCase(Username);
+  if (user != "ftp" && user != "anonymous") {
+    key.push_back('(');
+    AppendEscaped(key, Username);
+    key.append(")-");
+  }
+  AppendEscaped(key, Directory);
+  return key;
+}
+
+std::string CacheFileName(std::string_view Server, std::string_view Username,
+                          std::string_view Directory, int Port, bool IsDirList) {
+  return CacheFolder() + CacheKey(Server, Username, Directory, Port) +
+         (IsDirList ? ".cached" : ".cachef");
+}
+
+bool SaveCacheList(const std::string& FileName, const TMFtpFileInfoList& List) {
+  for (int i = 0; i < List.Count(); ++i) {
+    if (HasLineBreak(List.Item(i))) {
+      ::unlink(FileName.c_str());
+      return false;
+    }
+  }
+  return ReplaceFile(FileName, CacheText(List));
+}
+
+bool ReadCacheText(std::string_view Text, TMFtpFileInfoList& List) {
+  std::string_view line;
+  long long count = 0;
+  if (!NextLine(Text, line) || !support::TryParseInt(line, count) || count < 0) return false;
+  TMFtpFileInfoList read;
+  for (long long i = 0; i < count; ++i) {
+    std::string_view f[6];
+    for (auto& field : f)
+      if (!NextLine(Text, field)) return false;
+    read.Add(f[0], f[1], f[5], f[4], f[3], f[2]);
+  }
+  List = std::move(read);
+  return true;
+}
+
+bool LoadCacheList(const std::string& FileName, TMFtpFileInfoList& List, int ExpireDays,
+                   const support::TDateTime& Today) {
+  struct stat st {};
+  if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (ExpireDays >= 1) {
+    const long long today = support::DaysFromCivil(Today.Year, Today.Month, Today.Day);
+    if (LocalDayOf(st.st_mtime) + ExpireDays <= today) return false;
+  }
+  std::string text;
+  return ReadWholeFile(FileName, text) && ReadCacheText(text, List);
+}
+
+bool LoadCacheList(const std::string& FileName, TMFtpFileInfoList& List, int ExpireDays) {
+  return LoadCacheList(FileName, List, ExpireDays, support::NowLocal());
+}
+
+void DeleteCacheFiles(std::string_view Server, std::string_view Username,
+                      std::string_view Directory, int Port) {
+  for (bool dirs : {true, false})
+    ::unlink(CacheFileName(Server, Username, Directory, Port, dirs).c_str());
+}
+
+}  // namespace engine
