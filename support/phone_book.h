@@ -1,0 +1,58 @@
+#pragma once
+// The dial-up phone book: the file "PhoneBook.ini" in the home folder. Each entry names the
+// commands that bring a connection up, take it down and tell whether it is up; the dialler
+// (support/dialup.h) runs them. Without the file, or with no entry in it, dial-up counts as
+// not installed and the machine as online.
+//
+//   ; comment lines start with ';' or '#'
+//   [Office]                      entry name: the text between the brackets, trimmed
+//   Up=pon office                 brings the connection up (exit code 0: it worked)
+//   Down=poff office              takes it down again (exit code 0: it worked)
+//   Test=test -e /sys/class/net/ppp0    exit code 0 while the connection is up
+//   User=alice                    stored user name (optional)
+//   Password=secret               stored password (optional; absent: none saved)
+//   Timeout=90                    deadline in seconds for each command run (1-3600; 60)
+//
+// Keys are case-insensitive; the first occurrence of a key (and of an entry name) counts.
+// Values are taken as written, trimmed. Commands are split into arguments with double quotes
+// grouping (support/command_split.h), found through PATH, and started without a shell, with
+// standard input from /dev/null. Each command of an entry gets the variables
+// QUINDLE_DIAL_ENTRY and QUINDLE_DIAL_USER; Up alone also gets QUINDLE_DIAL_PASSWORD.
+// Up may return before the link is up: the dialler then runs Test until it succeeds or the
+// deadline passes; Down likewise until Test fails. The file may hold passwords: keep it
+// readable by its owner only.
+// Tests: tests/support/phone_book_test.cpp
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/result.h"
+
+namespace support {
+
+inline constexpr int kDefaultDialTimeoutSeconds = 60;
+
+struct TPhoneBookEntry {
+  std::string Name{};
+  std::string Up{}, Down{}, Test{};  // command texts; empty when the key is missing
+  std::string User{};
+  std::string Password{};
+  bool PasswordSaved = false;  // the entry has a Password key (it may be empty)
+  int TimeoutSeconds = kDefaultDialTimeoutSeconds;
+};
+
+struct TPhoneBook {
+  std::vector<TPhoneBookEntry> Entries;  // in file order, names unique (ASCII case folded)
+
+  // The entry of that name (ASCII case-insensitive), nullptr when there is none.
+  const TPhoneBookEntry* Find(std::string_view name) const;
+};
+
+// <home folder>/PhoneBook.ini
+std::string PhoneBookPath();
+// Parses the text of a phone book; any bytes are accepted.
+TPhoneBook ParsePhoneBook(std::string_view text);
+// Reads and parses the file; an error when it cannot be read (ENOENT when it does not exist).
+Result<TPhoneBook> LoadPhoneBook(const std::string& path);
+
+}  // namespace support
