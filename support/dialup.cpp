@@ -81,22 +81,24 @@ int TDialUp::LoadEntryUser(const std::string& entryName) {
   return 0;
 }
 
-int TDialUp::GetEntryUser(std::string& user) {
-  user.clear();
+int TDialUp::ReadForEntry(std::string& out,
+                          const std::function<std::string(const TPhoneBookEntry&)>& field) {
+  out.clear();
   TError error;
   const auto entry = ReadEntry(Entry, error);
   if (!entry) return error.Code;
-  user = entry->User;
+  out = field(*entry);
   return 0;
 }
 
+int TDialUp::GetEntryUser(std::string& user) {
+  return ReadForEntry(user, [](const TPhoneBookEntry& e) { return e.User; });
+}
+
 int TDialUp::GetEntryPassword(std::string& password) {
-  password.clear();
-  TError error;
-  const auto entry = ReadEntry(Entry, error);
-  if (!entry) return error.Code;
-  if (entry->PasswordSaved) password = entry->Password;
-  return 0;
+  return ReadForEntry(password, [](const TPhoneBookEntry& e) {
+    return e.PasswordSaved ? e.Password : std::string();
+  });
 }
 
 TCommandOutcome TDialUp::Run(const TPhoneBookEntry& entry, const std::string& command,

@@ -89,6 +89,8 @@ class TDialUp {
 
  private:
   std::optional<TPhoneBookEntry> ReadEntry(const std::string& name, TError& error) const;
+  int ReadForEntry(std::string& out,
+                   const std::function<std::string(const TPhoneBookEntry&)>& field);
   TCommandOutcome Run(const TPhoneBookEntry& entry, const std::string& command,
                       bool dialParameters, bool stopWhenEnding);
   TError BringUp(const TPhoneBookEntry& entry, bool& started);

@@ -11,16 +11,19 @@
 //   Test=test -e /sys/class/net/ppp0    exit code 0 while the connection is up
 //   User=alice                    stored user name (optional)
 //   Password=secret               stored password (optional; absent: none saved)
-//   Timeout=90                    deadline in seconds for each command run (1-3600; 60)
+//   Timeout=90                    deadline in seconds (1-3600; default 60) for each command
+//                                 run, and for the wait until Test agrees after Up or Down
 //
 // Keys are case-insensitive; the first occurrence of a key (and of an entry name) counts.
 // Values are taken as written, trimmed. Commands are split into arguments with double quotes
-// grouping (support/command_split.h), found through PATH, and started without a shell, with
-// standard input from /dev/null. Each command of an entry gets the variables
-// QUINDLE_DIAL_ENTRY and QUINDLE_DIAL_USER; Up alone also gets QUINDLE_DIAL_PASSWORD.
-// Up may return before the link is up: the dialler then runs Test until it succeeds or the
-// deadline passes; Down likewise until Test fails. The file may hold passwords: keep it
-// readable by its owner only.
+// grouping (support/command_split.h), found through PATH, and started without a shell, in a
+// process group of their own, with standard input from /dev/null. Every command gets the
+// variable QUINDLE_DIAL_ENTRY (the entry's name); Up also gets QUINDLE_DIAL_USER and
+// QUINDLE_DIAL_PASSWORD, the dial's user name and password (at most 256 bytes each), so that
+// no password appears on a command line. Up may return before the link is up: the dialler
+// then runs Test every half second until it succeeds or the deadline passes; after Down, until
+// Test fails. A command past its deadline is stopped (SIGTERM, then SIGKILL) with its process
+// group. The file may hold passwords: keep it readable by its owner only.
 // Tests: tests/support/phone_book_test.cpp
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 // OnFinished(exit code). Waiting happens on a worker thread; OnFinished is handed to the
 // owner's thread through the post function given at construction (PostTo(loop) for the event
 // loop), and never reaches a TProcess that was destroyed meanwhile.
-// Tests: tests/support/process_test.cpp
+// Tests: tests/support/process_test.cpp; the spawn options through tests/support/dialup_test.cpp
 #include <sys/types.h>
 
 #include <cstdint>
