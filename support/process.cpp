@@ -1,11 +1,13 @@
 #include "support/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -39,25 +41,52 @@ struct TSpawnSetup {
 // The child starts clean: no blocked signals, default dispositions (the runner may ignore
 // SIGPIPE or block signals for its loop), and only descriptors 0-2, whatever the rest of the
 // process opened without close-on-exec.
-int PrepareChild(TSpawnSetup& s, const std::string& directory) {
+int PrepareChild(TSpawnSetup& s, const std::string& directory, const TSpawnOptions& options) {
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
   sigdelset(&all, SIGKILL);
   sigdelset(&all, SIGSTOP);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.OwnProcessGroup) flags |= POSIX_SPAWN_SETPGROUP;
   int rc = posix_spawnattr_setsigmask(&s.attr, &none);
   if (rc == 0) rc = posix_spawnattr_setsigdefault(&s.attr, &all);
-  if (rc == 0) rc = posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (rc == 0 && options.OwnProcessGroup) rc = posix_spawnattr_setpgroup(&s.attr, 0);
+  if (rc == 0) rc = posix_spawnattr_setflags(&s.attr, flags);
+  if (rc == 0 && options.NoInput)
+    rc = posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
   if (rc == 0 && !directory.empty())
     rc = posix_spawn_file_actions_addchdir_np(&s.actions, directory.c_str());
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&s.actions, 3);
   return rc;
 }
 
+// Our environment with `extra` (NAME=value entries) added; an extra entry replaces the
+// inherited variable of the same name.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
+  auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> merged;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    bool replaced = false;
+    for (const auto& x : extra) replaced = replaced || nameOf(x) == nameOf(entry);
+    if (!replaced) merged.emplace_back(entry);
+  }
+  merged.insert(merged.end(), extra.begin(), extra.end());
+  return merged;
+}
+
+std::vector<char*> NullTerminated(const std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (const auto& t : texts) out.push_back(const_cast<char*>(t.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
 }  // namespace
 
 Result<pid_t> SpawnProgram(const std::vector<std::string>& args, const std::string& directory,
-                           bool searchPath) {
+                           bool searchPath, const TSpawnOptions& options) {
   if (args.empty() || args[0].empty()) return TError{ENOENT, "No program to start"};
   if (!directory.empty() && !IsDirectory(directory))
     return TError{ENOENT, "Working directory not found: " + directory};
@@ -70,14 +99,19 @@ Result<pid_t> SpawnProgram(const std::vector<std::string>& args, const std::stri
     if (ec) return SystemError(ec.value(), "Cannot start " + args[0]);
   }
   TSpawnSetup setup;
-  int rc = PrepareChild(setup, directory);
+  int rc = PrepareChild(setup, directory, options);
   if (rc != 0) return SystemError(rc, "Cannot start " + args[0]);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = NullTerminated(args);
+  std::vector<std::string> merged;
+  std::vector<char*> envp;
+  if (!options.Environment.empty()) {
+    merged = MergedEnvironment(options.Environment);
+    envp = NullTerminated(merged);
+  }
+  char** env = envp.empty() ? environ : envp.data();
   pid_t pid = 0;
-  rc = viaPath ? posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
-               : posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+  rc = viaPath ? posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), env)
+               : posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), env);
   if (rc != 0) return SystemError(rc, "Cannot start " + args[0]);
   return pid;
 }

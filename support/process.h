@@ -7,7 +7,7 @@
 // OnFinished(exit code). Waiting happens on a worker thread; OnFinished is handed to the
 // owner's thread through the post function given at construction (PostTo(loop) for the event
 // loop), and never reaches a TProcess that was destroyed meanwhile.
-// Tests: tests/support/process_test.cpp
+// Tests: tests/support/process_test.cpp; the spawn options through tests/support/dialup_test.cpp
 #include <sys/types.h>
 
 #include <cstdint>
@@ -24,11 +24,22 @@ namespace support {
 // Exit code reported when a program cannot be started (or its end could not be read).
 inline constexpr std::uint32_t kStartFailedExitCode = 255;
 
+// Further settings for SpawnProgram; the defaults start a program the plain way.
+struct TSpawnOptions {
+  // NAME=value entries added to the inherited environment (replacing a variable of that name):
+  // secrets go to the child this way, not on its command line where any user can read them.
+  std::vector<std::string> Environment;
+  // The child leads a new process group, so that stopping it also stops what it started.
+  bool OwnProcessGroup = false;
+  // Standard input from /dev/null: an unattended command must not read the runner's terminal.
+  bool NoInput = false;
+};
+
 // Starts args[0] with args in `directory` (empty: the current one). A program name without "/"
 // is looked up in PATH only when `searchPath`; otherwise, like any relative path, it is taken
 // relative to the current directory of the caller, not to `directory`.
 Result<pid_t> SpawnProgram(const std::vector<std::string>& args, const std::string& directory,
-                           bool searchPath);
+                           bool searchPath, const TSpawnOptions& options = {});
 // Blocks until the child ends and reaps it. The exit status, 128 + the signal number when a
 // signal ended it, kStartFailedExitCode when its end cannot be read.
 std::uint32_t WaitForExit(pid_t pid);
