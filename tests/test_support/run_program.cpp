@@ -37,6 +37,7 @@ TProgramResult RunProgram(const std::vector<std::string>& args, const std::strin
     dup2(fin, 0);
     dup2(fout, 1);
     dup2(ferr, 2);
+    closefrom(3);  // servers started by scripts must not keep the test's sockets open
     if (chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -65,6 +66,7 @@ int StartProgram(const std::vector<std::string>& args, const std::string& cwd, c
     dup2(fnull, 0);
     dup2(fout, 1);
     dup2(fout, 2);
+    closefrom(3);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
