@@ -10,6 +10,8 @@ PEER_PASS=ftptest-pw
 PEER_PASV_COUNT=20
 PEER_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 PYTHON=/usr/bin/python3  # Debian's, which has pyftpdlib; PATH may lead to another build
+# One place for every run whatever TMPDIR says, so no two runs share a port block.
+PEER_PORT_LOCKS=/tmp/corvane-ftp-ports
 
 peer_fail() {
   echo "$peer_name: $*" >&2
@@ -41,14 +43,14 @@ peer_begin() {
   gid=$(id -g "$PEER_USER")
 }
 
-# vsftpd and proftpd enter DATADIR as ftptest. Folders between the temp folder and DATADIR
+# vsftpd and proftpd enter DATADIR as ftptest. Folders between a temp folder and DATADIR
 # (mkdtemp makes them 700) get search permission for others, not read permission; elsewhere
 # the reach is only checked.
 peer_make_reachable() {
   local tmp dir
   tmp=$(cd "${TMPDIR:-/tmp}" && pwd -P)
   dir=$peer_datadir
-  while [[ $dir == "$tmp"/* ]]; do
+  while [[ $dir == /tmp/* || $dir == "$tmp"/* ]]; do
     dir=$(dirname "$dir")
     chmod o+x "$dir"
   done
@@ -60,7 +62,7 @@ peer_make_reachable() {
 # run folder, so parallel starts never pick the same block. A lock whose run folder is gone is
 # stale. Blocks lie below the ephemeral range, so a client's own ports cannot take them.
 peer_claim_ports() {
-  "$PYTHON" - "$1" "$PEER_PASV_COUNT" "${TMPDIR:-/tmp}/corvane-ftp-ports" <<'EOF'
+  "$PYTHON" - "$1" "$PEER_PASV_COUNT" "$PEER_PORT_LOCKS" <<'EOF'
 import os, random, shutil, socket, sys
 rundir, count, lockroot = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 os.makedirs(lockroot, exist_ok=True)

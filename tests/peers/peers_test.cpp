@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -143,6 +144,30 @@ TEST(PeerStart, ParallelServersGetSeparatePortBlocks) {
   ASSERT_TRUE(b.Connect(second.Port()));
   EXPECT_TRUE(a.Login(first.User(), first.Pass()));
   EXPECT_TRUE(b.Login(second.User(), second.Pass()));
+}
+
+// A start that fails after claiming its ports gives them back and removes its run folder.
+TEST(PeerStart, AFailureAfterTheClaimLeavesNothing) {
+  TTempDir dir;
+  const fs::path tmp = dir.Path() / "tmp";
+  fs::create_directories(tmp);
+  fs::create_directories(dir.Path() / "a:b");
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string saved = oldTmp != nullptr ? oldTmp : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  TFtpPeer server("pure-ftpd", (dir.Path() / "a:b").string());
+  if (oldTmp != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_FALSE(server.Started());
+  EXPECT_NE(server.Error().find("a data folder with ':'"), std::string::npos) << server.Error();
+  EXPECT_TRUE(fs::is_empty(tmp));
+  std::error_code ec;
+  for (const auto& lock : fs::directory_iterator("/tmp/corvane-ftp-ports", ec)) {
+    EXPECT_NE(TTempDir::ReadFile((lock.path() / "owner").string()).rfind(tmp.string(), 0), 0u);
+  }
 }
 
 struct TBadStart {

@@ -8,7 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 peer_name=stop
 rundir=${1:?usage: stop.sh RUNDIR}
-[[ -d $rundir && -e $rundir/port ]] || peer_fail "not a run folder: $rundir"
+[[ -d $rundir && $(basename "$rundir") == ftp-peer-* ]] || peer_fail "not a run folder: $rundir"
 
 descendants() {
   local child
@@ -56,7 +56,7 @@ if [[ -n $pid ]]; then
 fi
 if [[ -r $rundir/portlock ]]; then
   lock=$(cat "$rundir/portlock")
-  [[ $lock == */corvane-ftp-ports/* ]] && rm -rf "$lock"
+  [[ $lock == "$PEER_PORT_LOCKS"/* ]] && rm -rf "$lock"
 fi
 rm -rf "$rundir"
 exit $status
