@@ -19,6 +19,11 @@ bool Login(TRawFtpClient& client, const TFakeFtp& server) {
   return client.Connect(server.Port()) && client.Login("anna", "secret");
 }
 
+// Connected and past a 220 greeting.
+bool Greeted(TRawFtpClient& client, const TFakeFtp& server) {
+  return client.Connect(server.Port()) && ReplyCode(client.ReadReply()) == 220;
+}
+
 using TLines = std::vector<std::string>;
 
 TEST(FakeFtp, RecordsCommandsAndAnswersAnyCode) {
@@ -56,8 +61,7 @@ TEST(FakeFtp, DelaysAReply) {
   TFakeFtp server("< 220 hi\n> NOOP\npause 0.5\n< 200 late\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(client.Command("NOOP"), "200 late\r\n");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
@@ -67,8 +71,7 @@ TEST(FakeFtp, HangsButKeepsRecording) {
   TFakeFtp server("< 220 hi\nhang\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   EXPECT_EQ(client.Command("USER a", 1), "");
   ASSERT_TRUE(client.Control().Send("NOOP\r\n"));
   client.Control().Close();
@@ -90,8 +93,7 @@ TEST_P(FakeFtpCutControl, EndsTheControlConnectionInsideAReply) {
   TFakeFtp server(std::string("< 220 hi\n> RETR x\n<< 150 Open\n") + GetParam().step + "\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   EXPECT_EQ(client.Command("RETR x"), "");
   // A reset may drop the bytes that were not read yet; a close delivers them.
   if (!GetParam().reset) {
@@ -249,8 +251,7 @@ TEST(FakeFtp, AnUnexpectedCommandEndsTheSessionAsAProblem) {
   TFakeFtp server("< 220 hi\n> USER anna\n< 331 pw\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   EXPECT_EQ(client.Command("USER bob"), "500 Fake server expected USER anna\r\n");
   EXPECT_TRUE(client.Control().PeerClosed());
   ASSERT_TRUE(server.WaitDone());
@@ -261,8 +262,7 @@ TEST(FakeFtp, CommandsBeyondTheScriptAreProblems) {
   TFakeFtp server("< 220 hi\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   EXPECT_EQ(client.Command("PWD"), "500 Script ended\r\n");
   client.Control().Close();
   ASSERT_TRUE(server.WaitDone());
@@ -273,8 +273,7 @@ TEST(FakeFtp, AllowRulesAnswerCommandsInBetween) {
   TFakeFtp server("allow NOOP => 200 Fine\nallow TYPE ? => 200 Type set\n< 220 hi\n> PWD\n< 257 \"/\"\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   EXPECT_EQ(client.Command("NOOP"), "200 Fine\r\n");
   EXPECT_EQ(client.Command("TYPE I"), "200 Type set\r\n");
   EXPECT_EQ(client.Command("PWD"), "257 \"/\"\r\n");
@@ -305,8 +304,7 @@ TEST(FakeFtp, RecordsRawBytesAndBareLineFeeds) {
   TFakeFtp server("< 220 hi\n> USER *\n< 331 pw\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   ASSERT_TRUE(client.Control().Send("USER a\xff\\b\n"));
   EXPECT_EQ(ReplyCode(client.ReadReply()), 331);
   client.Control().Close();
@@ -319,8 +317,7 @@ TEST(FakeFtp, RefusesANonLoopbackActiveAddress) {
   TFakeFtp server("< 220 hi\n> PORT *\n< 200 ok\n> RETR f\n< 150 Go\ndata bytes 10\n< 425 No data\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   EXPECT_EQ(ReplyCode(client.Command("PORT 10,1,2,3,4,1")), 200);
   EXPECT_EQ(ReplyCode(client.Command("RETR f")), 150);
   EXPECT_EQ(ReplyCode(client.ReadReply()), 425);
@@ -334,8 +331,7 @@ TEST(FakeFtp, GivesUpOnASilentClient) {
   TFakeFtp server("timeout 0.3\n< 220 hi\n> USER *\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TRawFtpClient client;
-  ASSERT_TRUE(client.Connect(server.Port()));
-  ASSERT_EQ(ReplyCode(client.ReadReply()), 220);
+  ASSERT_TRUE(Greeted(client, server));
   EXPECT_TRUE(client.Control().PeerClosed());
   ASSERT_TRUE(server.WaitDone());
   EXPECT_EQ(server.Problems(), (TLines{"timed out waiting for: USER *"}));

@@ -1,8 +1,10 @@
 # Shared by the start scripts beside this file (sourced, not run). A start script calls
-#   peer_begin NAME DATADIR      checks, makes the run folder, claims a block of free ports
+#   peer_begin NAME DATADIR [OWNER_PID]
+#                                checks, makes the run folder, claims a block of free ports
 #   peer_launch COMMAND...       starts the server under setsid in the run folder
 #   peer_ready                   waits for the 220 greeting, then prints the KEY=VALUE lines
-# and stop.sh undoes it all. Tests: tests/peers/peers_test.cpp.
+# and stop.sh undoes it all. With OWNER_PID, a watcher runs stop.sh once that process is gone,
+# so a test that crashes leaves no server behind. Tests: tests/peers/peers_test.cpp.
 
 PEER_USER=ftptest
 PEER_PASS=ftptest-pw
@@ -27,7 +29,9 @@ peer_abort() {
 
 peer_begin() {
   peer_name=$1
-  [[ $# == 2 ]] || peer_fail "usage: start-$peer_name.sh DATADIR"
+  [[ $# == 2 || $# == 3 ]] || peer_fail "usage: start-$peer_name.sh DATADIR [OWNER_PID]"
+  peer_owner=${3:-}
+  [[ $peer_owner =~ ^[0-9]*$ ]] || peer_fail "not a pid: $peer_owner"
   [[ $(id -u) == 0 ]] || peer_fail "must run as root"
   [[ -d $2 ]] || peer_fail "no data folder: $2"
   peer_datadir=$(cd "$2" && pwd -P)
@@ -131,6 +135,13 @@ peer_greets() {
   [[ $line == 220* ]]
 }
 
+peer_watch_owner() {
+  [[ -n $peer_owner ]] || return 0
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null && [[ -d $2 ]]; do sleep 1; done
+    if [[ -d $2 ]]; then exec bash "$3/stop.sh" "$2"; fi' watcher \
+    "$peer_owner" "$peer_rundir" "$PEER_LIB_DIR" </dev/null >/dev/null 2>&1 &
+}
+
 peer_ready() {
   local i
   for ((i = 0; i < 150; i++)); do
@@ -140,6 +151,7 @@ peer_ready() {
     }
     if peer_greets "$peer_port"; then
       trap - EXIT
+      peer_watch_owner
       printf '%s\n' "NAME=$peer_name" "PORT=$peer_port" "PASV_MIN=$peer_pasv_min" \
         "PASV_MAX=$peer_pasv_max" "PID=$peer_pid" "RUNDIR=$peer_rundir" "USER=$PEER_USER" \
         "PASS=$PEER_PASS" "DATADIR=$peer_datadir"

@@ -3,6 +3,9 @@
 // leaving a process behind. Needs root and scripts/install-deps.sh.
 #include "test_support/ftp_peer.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +36,15 @@ std::vector<int> Descendants(int pid) {
     for (int grandchild : Descendants(child)) all.push_back(grandchild);
   }
   return all;
+}
+
+// The value of one KEY=VALUE line of a start script's output.
+std::string Field(const std::string& lines, const std::string& key) {
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return {};
 }
 
 // A zombie counts as gone: it waits for init to reap it and holds nothing.
@@ -168,6 +180,23 @@ TEST(PeerStart, AFailureAfterTheClaimLeavesNothing) {
   for (const auto& lock : fs::directory_iterator("/tmp/corvane-ftp-ports", ec)) {
     EXPECT_NE(TTempDir::ReadFile((lock.path() / "owner").string()).rfind(tmp.string(), 0), 0u);
   }
+}
+
+TEST(PeerStart, AServerWhoseOwnerDiesIsStopped) {
+  TTempDir dir;
+  const int owner = StartProgram({"/bin/sleep", "60"}, "/", (dir.Path() / "sleep.out").string());
+  const TProgramResult r =
+      RunProgram({"/bin/bash", std::string(CORVANE_SOURCE_DIR) + "/tests/peers/start-pyftpdlib.sh",
+                  dir.Str(), std::to_string(owner)}, "/");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const int server = std::stoi(Field(r.out, "PID"));
+  const std::string runDir = Field(r.out, "RUNDIR");
+  ASSERT_TRUE(Running(server));
+  kill(owner, SIGKILL);
+  WaitProgram(owner, 10);
+  for (int i = 0; i < 200 && (Running(server) || fs::exists(runDir)); ++i) usleep(100000);
+  EXPECT_FALSE(Running(server));
+  EXPECT_FALSE(fs::exists(runDir)) << runDir;
 }
 
 struct TBadStart {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts proftpd on 127.0.0.1 serving DATADIR to a virtual user ftptest (AuthUserFile, mapped
 # onto the system user's uid and gid):
-#   start-proftpd.sh DATADIR   -> KEY=VALUE lines (see lib.sh); stop with stop.sh RUNDIR.
+#   start-proftpd.sh DATADIR [OWNER_PID]   prints KEY=VALUE lines (see lib.sh)
+#   stop.sh RUNDIR   stops it
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 peer_begin proftpd "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts pure-ftpd on 127.0.0.1 serving DATADIR to a virtual user ftptest (PureDB, mapped onto
 # the system user's uid and gid, chrooted to DATADIR):
-#   start-pure-ftpd.sh DATADIR   -> KEY=VALUE lines (see lib.sh); stop with stop.sh RUNDIR.
+#   start-pure-ftpd.sh DATADIR [OWNER_PID]   prints KEY=VALUE lines (see lib.sh)
+#   stop.sh RUNDIR   stops it
 # PURE_PW_ARGON=1 stores the password with pure-pw's own argon2id hash (a login then takes
 # seconds); PURE_FTPD_EXTRA adds options (for example -D to list dot files).
 set -euo pipefail

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts pyftpdlib on 127.0.0.1 serving DATADIR to the user ftptest (one process, running as
 # root, so new files belong to root):
-#   start-pyftpdlib.sh DATADIR   -> KEY=VALUE lines (see lib.sh); stop with stop.sh RUNDIR.
+#   start-pyftpdlib.sh DATADIR [OWNER_PID]   prints KEY=VALUE lines (see lib.sh)
+#   stop.sh RUNDIR   stops it
 # PYFTPDLIB_QUIET=1 leaves out the command log (out.log).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts vsftpd on 127.0.0.1 serving DATADIR to the local user ftptest (PAM login):
-#   start-vsftpd.sh DATADIR   -> KEY=VALUE lines (see lib.sh); stop with stop.sh RUNDIR.
+#   start-vsftpd.sh DATADIR [OWNER_PID]   prints KEY=VALUE lines (see lib.sh)
+#   stop.sh RUNDIR   stops it
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 peer_begin vsftpd "$@"

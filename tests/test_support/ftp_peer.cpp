@@ -1,5 +1,7 @@
 #include "test_support/ftp_peer.h"
 
+#include <unistd.h>
+
 #include <sstream>
 
 #include "test_support/run_program.h"
@@ -18,7 +20,9 @@ const std::vector<std::string>& TFtpPeer::Names() {
 }
 
 TFtpPeer::TFtpPeer(const std::string& name, const std::string& dataDir) {
-  const TProgramResult r = RunProgram({"/bin/bash", kPeers + "/start-" + name + ".sh", dataDir}, "/");
+  // With our pid, the server is stopped even when this test process dies first.
+  const TProgramResult r =
+      RunProgram({"/bin/bash", kPeers + "/start-" + name + ".sh", dataDir, std::to_string(getpid())}, "/");
   if (r.exitCode != 0) {
     error_ = "start-" + name + ".sh failed (" + std::to_string(r.exitCode) + "): " + r.err;
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: a real FTP server (vsftpd, proftpd, pure-ftpd or pyftpdlib) on a free port of
 // 127.0.0.1 serving `dataDir`, started by tests/peers/start-NAME.sh for one test and stopped
-// with all its processes by tests/peers/stop.sh in the destructor. Needs root and
+// with all its processes by tests/peers/stop.sh in the destructor (or, should the test
+// process die, by a watcher once it is gone). Needs root and
 // scripts/install-deps.sh (CI has both). The start script chowns `dataDir` to the test user
 // ftptest (pyftpdlib runs as root instead); the facts about each server are in the scripts.
 //
