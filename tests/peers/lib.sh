@@ -140,6 +140,7 @@ peer_watch_owner() {
   setsid bash -c 'while kill -0 "$1" 2>/dev/null && [[ -d $2 ]]; do sleep 1; done
     if [[ -d $2 ]]; then exec bash "$3/stop.sh" "$2"; fi' watcher \
     "$peer_owner" "$peer_rundir" "$PEER_LIB_DIR" </dev/null >/dev/null 2>&1 &
+  echo "$! $(peer_start_time $!)" >"$peer_rundir/watcher.pid"
 }
 
 peer_ready() {

@@ -34,6 +34,8 @@ WtmpLog off
 PidFile "$peer_rundir/proftpd.pid"
 ScoreboardFile "$peer_rundir/proftpd.scoreboard"
 DelayTable "$peer_rundir/proftpd.delay"
+# mod_delay pads every login to hide timing; tests log in often.
+DelayEngine off
 SystemLog "$peer_rundir/proftpd.log"
 TransferLog "$peer_rundir/xfer.log"
 ExtendedLog "$peer_rundir/commands.log" ALL

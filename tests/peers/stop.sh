@@ -54,6 +54,14 @@ if [[ -n $pid ]]; then
     any_alive "${procs[@]}" && { echo "stop: processes left: ${procs[*]}" >&2; status=1; }
   fi
 fi
+# The watcher of the test process (lib.sh) has its own process group; when it is the one
+# running this script, it ends by itself.
+if [[ -r $rundir/watcher.pid ]]; then
+  read -r watcher started <"$rundir/watcher.pid"
+  if [[ $watcher != "$$" && $(peer_start_time "$watcher") == "${started:-}" ]]; then
+    kill -KILL -- "-$watcher" 2>/dev/null
+  fi
+fi
 if [[ -r $rundir/portlock ]]; then
   lock=$(cat "$rundir/portlock")
   [[ $lock == "$PEER_PORT_LOCKS"/* ]] && rm -rf "$lock"
