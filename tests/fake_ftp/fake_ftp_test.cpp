@@ -309,7 +309,8 @@ TEST(FakeFtp, RecordsRawBytesAndBareLineFeeds) {
   EXPECT_EQ(ReplyCode(client.ReadReply()), 331);
   client.Control().Close();
   ASSERT_TRUE(server.WaitDone());
-  EXPECT_EQ(server.Commands(), (TLines{"USER a\\xff\\\\b"}));
+  EXPECT_EQ(server.Commands(), (TLines{"USER a\xff\\b"}));
+  EXPECT_NE(server.Log().find("C USER a\\xff\\\\b\n"), std::string::npos) << server.Log();
   EXPECT_EQ(server.Problems(), (TLines{"command ended by a bare LF"}));
 }
 

@@ -30,6 +30,23 @@ std::string MakeTempDir() {
   return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
+// The log writes "\\" for a backslash and "\xHH" for a byte outside printable ASCII.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 TFakeFtp::TFakeFtp(const std::string& script, const std::string& baseDir) {
@@ -104,7 +121,11 @@ std::vector<std::string> TFakeFtp::LinesOf(char kind) const {
   return lines;
 }
 
-std::vector<std::string> TFakeFtp::Commands() const { return LinesOf('C'); }
+std::vector<std::string> TFakeFtp::Commands() const {
+  std::vector<std::string> commands = LinesOf('C');
+  for (std::string& c : commands) c = Unescape(c);
+  return commands;
+}
 
 std::vector<std::string> TFakeFtp::Problems() const { return LinesOf('!'); }
 

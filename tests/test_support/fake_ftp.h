@@ -39,7 +39,8 @@ class TFakeFtp {
   // Waits up to `seconds` for the server to finish its script; true when it ended normally.
   // The server ends when the client has closed the control connection after the last step.
   bool WaitDone(int seconds = 30);
-  // The whole log (see fake_ftp.py), the command lines as received, the problem lines.
+  // The whole log (see fake_ftp.py), the command lines as the client sent them (the exact
+  // bytes without CRLF), the problem lines.
   std::string Log() const;
   std::vector<std::string> Commands() const;
   std::vector<std::string> Problems() const;
