@@ -1,0 +1,225 @@
+// TMSocket: connecting, its outcomes and time-out, Close, and messages posted to a socket.
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/socket.h"
+#include "socket_test_util.h"
+#include "test_support/tcp_peer.h"
+
+using namespace engine;
+using namespace socket_tests;
+using testing_support::TRefusingPort;
+using testing_support::TStalledListener;
+using testing_support::TTcpPeer;
+
+namespace {
+
+size_t OpenDescriptors() {
+  const std::filesystem::directory_iterator entries("/proc/self/fd");
+  return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
+
+void Aim(TMSocket& socket, std::uint16_t port) {
+  socket.CreateSocket();
+  ASSERT_TRUE(socket.SetAddress("127.0.0.1"));
+  socket.SetPort(port);
+}
+
+}  // namespace
+
+TEST(SocketConnect, ConnectsThenReportsReadyToSendOnceAndEchoes) {
+  TTcpPeer peer;
+  support::TEventLoop loop;
+  TMSocket socket(loop);
+  TSocketLog log;
+  log.Attach(socket);
+  Aim(socket, peer.Port());
+  socket.Connect();
+  EXPECT_EQ(socket.LastError, 0);  // in progress counts as no error
+  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("ready") == 1; }));
+  PumpReady(loop);  // a level-triggered write watch would keep firing here
+  EXPECT_EQ(log.Events(), (std::vector<std::string>{"connected 0", "ready 0"}));
+  EXPECT_TRUE(socket.Connected());
+  EXPECT_EQ(socket.GetLocalAddress(), "127.0.0.1");
+  EXPECT_NE(socket.GetLocalPort(), 0);
+  EXPECT_EQ(socket.GetRemoteAddress(), "127.0.0.1");
+
+  ASSERT_EQ(socket.Send("ping", 4), 4);
+  std::string echoed;
+  socket.OnDataAvailable = [&] {
+    char buffer[16];
+    const int n = socket.Receive(buffer, sizeof buffer);
+    echoed.append(buffer, static_cast<size_t>(n));
+  };
+  ASSERT_TRUE(PumpUntil(loop, [&] { return echoed.size() >= 4; }));
+  EXPECT_EQ(echoed, "ping");
+
+  socket.Close();
+  EXPECT_EQ(socket.Handle(), -1);
+  EXPECT_FALSE(socket.Connected());
+  socket.Close();  // no handle: nothing more to report
+  EXPECT_EQ(log.Events().back(), "disconnected 0");
+  EXPECT_EQ(log.Count("disconnected"), 1);
+}
+
+TEST(SocketConnect, RefusedConnectionIsReportedByTheConnectEvent) {
+  TRefusingPort refusing;
+  support::TEventLoop loop;
+  TMSocket socket(loop);
+  TSocketLog log;
+  log.Attach(socket);
+  Aim(socket, refusing.Port());
+  socket.Connect();
+  EXPECT_EQ(socket.LastError, 0);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
+  PumpReady(loop);
+  EXPECT_EQ(log.Events(), std::vector<std::string>{"connected 10061"});
+  EXPECT_FALSE(socket.Connected());
+  // The handle stays until the owner closes it; closing it is then reported.
+  EXPECT_NE(socket.Handle(), -1);
+  socket.Close();
+  EXPECT_EQ(log.Events().back(), "disconnected 0");
+}
+
+TEST(SocketConnect, AttemptsThatCannotStartFailAtOnce) {
+  struct TCase {
+    std::string name;
+    bool create;
+    std::string address;
+    std::uint16_t error;
+  };
+  const std::vector<TCase> cases = {
+      {"no socket", false, "127.0.0.1", 10038},
+      {"the any address", true, "0.0.0.0", 10049},
+      {"text that is no address", true, "ftp.example.com", 10049},
+  };
+  for (const TCase& c : cases) {
+    support::TEventLoop loop;
+    TMSocket socket(loop);
+    TSocketLog log;
+    log.Attach(socket);
+    if (c.create) socket.CreateSocket();
+    socket.SetAddress(c.address);
+    socket.SetPort(21);
+    socket.Connect();
+    EXPECT_EQ(socket.LastError, c.error) << c.name;
+    PumpReady(loop);
+    EXPECT_TRUE(log.Events().empty()) << c.name;
+  }
+}
+
+TEST(SocketConnect, WouldBlockIsReportedWhenAskedFor) {
+  TTcpPeer peer;
+  support::TEventLoop loop;
+  TMSocket socket(loop);
+  TSocketLog log;
+  log.Attach(socket);
+  Aim(socket, peer.Port());
+  socket.WouldBlockIsError = true;
+  socket.Connect();
+  EXPECT_EQ(socket.LastError, 10035);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
+  EXPECT_EQ(log.Events().front(), "connected 0");
+}
+
+TEST(SocketConnect, TimeOutFiresOnceWhileTheConnectionHangs) {
+  TStalledListener stalled;
+  if (!stalled.Full()) GTEST_SKIP() << "the kernel did not let the listen queue fill";
+  support::TEventLoop loop;
+  TMSocket socket(loop);
+  TSocketLog log;
+  log.Attach(socket);
+  socket.TimeOut = 1;
+  Aim(socket, stalled.Port());
+  socket.Connect();
+  ASSERT_EQ(socket.LastError, 0);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("timeout") == 1; }));
+  PumpForSecondTicks(loop, 2);
+  EXPECT_EQ(log.Events(), std::vector<std::string>{"timeout 0"});
+  socket.Close();
+  EXPECT_EQ(log.Events().back(), "disconnected 0");
+}
+
+TEST(SocketConnect, TimeOutWithoutHandlerClosesTheSocket) {
+  TStalledListener stalled;
+  if (!stalled.Full()) GTEST_SKIP() << "the kernel did not let the listen queue fill";
+  support::TEventLoop loop;
+  TMSocket socket(loop);
+  TSocketLog log;
+  log.Attach(socket);
+  socket.OnTimeOut = nullptr;
+  socket.TimeOut = 1;
+  Aim(socket, stalled.Port());
+  socket.Connect();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return !log.Events().empty(); }));
+  EXPECT_EQ(log.Events(), std::vector<std::string>{"disconnected 0"});
+  EXPECT_EQ(socket.Handle(), -1);
+}
+
+TEST(SocketConnect, ConnectingStopsTheTimeOut) {
+  TTcpPeer peer;
+  support::TEventLoop loop;
+  TMSocket socket(loop);
+  TSocketLog log;
+  log.Attach(socket);
+  socket.TimeOut = 1;
+  Aim(socket, peer.Port());
+  socket.Connect();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
+  PumpForSecondTicks(loop, 2);
+  EXPECT_EQ(log.Count("timeout"), 0);
+}
+
+TEST(SocketConnect, SocketsAreNonBlockingCloseOnExecAndNeverLeaked) {
+  support::TEventLoop loop;
+  const size_t before = OpenDescriptors();
+  {
+    TMSocket socket(loop);
+    socket.CreateSocket();
+    ASSERT_NE(socket.Handle(), -1);
+    EXPECT_NE(fcntl(socket.Handle(), F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_NE(fcntl(socket.Handle(), F_GETFL) & O_NONBLOCK, 0);
+    socket.RecreateSocket();
+    socket.CreateSocket();  // already has one: no second handle
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(SocketMessages, NumbersAboveTheSocketMessageReachTheOwnerInOrder) {
+  support::TEventLoop loop;
+  TMSocket socket(loop);
+  std::vector<std::string> seen;
+  socket.OnCustomMessage = [&](const TSocketMessage& m) {
+    seen.push_back(std::to_string(m.Msg) + ":" + std::to_string(m.WParam) + ":" +
+                   std::to_string(m.LParam));
+  };
+  socket.PostMessage(2128, 1, -1);
+  socket.PostMessage(kSocketMessage, 2, 2);  // the socket's own numbers are not the owner's
+  socket.PostMessage(kLookupMessage, 3, 3);
+  socket.PostMessage(2126, 4, 4);
+  EXPECT_TRUE(seen.empty());  // delivered by the loop, never from inside PostMessage
+  ASSERT_TRUE(PumpUntil(loop, [&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2128:1:-1", "2126:4:4"}));
+}
+
+TEST(SocketMessages, DestroyedSocketGetsNoLateMessage) {
+  support::TEventLoop loop;
+  int seen = 0;
+  {
+    TMSocket socket(loop);
+    socket.OnCustomMessage = [&](const TSocketMessage&) { ++seen; };
+    socket.PostMessage(2126);
+  }
+  bool marker = false;
+  loop.Post([&] { marker = true; }, support::EventClass::Engine);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return marker; }));
+  EXPECT_EQ(seen, 0);
+}
