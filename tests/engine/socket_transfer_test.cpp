@@ -218,10 +218,15 @@ bool WaitReadable(const TMSocket& socket) {
 }
 
 TEST(SocketTransfer, ReadingAtTheEndSetsEndOfStream) {
-  TTcpPeer peer([](TTcpConnection& connection) { connection.Close(); });
+  TLatch close;
+  TTcpPeer peer([&](TTcpConnection& connection) {
+    close.Wait();
+    connection.Close();
+  });
   support::TEventLoop loop;
   TMSocket socket(loop);
   ConnectTo(loop, socket, peer.Port());
+  close.Open();
   ASSERT_TRUE(WaitReadable(socket));
   char buffer[16];
   EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
@@ -259,9 +264,10 @@ TEST(SocketTransfer, SendToAPeerThatResetIsAnErrorNotASignal) {
 // A data handler that pumps the loop while more data and the close arrive sees neither
 // until it returns; then both come, in order.
 TEST(SocketTransfer, HandlerThatPumpsIsNotReenteredByItsSocket) {
-  TLatch more;
+  TLatch start, more;
   std::atomic<bool> peerDone{false};
   TTcpPeer peer([&](TTcpConnection& connection) {
+    start.Wait();
     connection.SendAll("first");
     more.Wait();
     connection.SendAll("second");
@@ -289,6 +295,7 @@ TEST(SocketTransfer, HandlerThatPumpsIsNotReenteredByItsSocket) {
     }
     --depth;
   };
+  start.Open();
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("disconnected") == 1; }));
   EXPECT_EQ(maxDepth, 1);
   EXPECT_EQ(got, "firstsecond");
@@ -296,7 +303,11 @@ TEST(SocketTransfer, HandlerThatPumpsIsNotReenteredByItsSocket) {
 }
 
 TEST(SocketTransfer, HandlerMayDestroyOrReplaceItsSocketsHandlers) {
-  TTcpPeer peer([](TTcpConnection& connection) {
+  // Each connection gets its byte when the test has its handler in place.
+  TLatch first, second;
+  std::atomic<int> served{0};
+  TTcpPeer peer([&](TTcpConnection& connection) {
+    (++served == 1 ? first : second).Wait();
     connection.SendAll("a");
     connection.ReceiveToEnd();
   });
@@ -309,6 +320,7 @@ TEST(SocketTransfer, HandlerMayDestroyOrReplaceItsSocketsHandlers) {
       socket.reset();  // destroys the handler that is running, too
       done = true;
     };
+    first.Open();
     ASSERT_TRUE(PumpUntil(loop, [&] { return done; }));
     PumpReady(loop);
   }
@@ -321,6 +333,7 @@ TEST(SocketTransfer, HandlerMayDestroyOrReplaceItsSocketsHandlers) {
       socket.OnDataAvailable = [&] { ++replaced; };  // the running handler goes away
       Drain(socket, got);
     };
+    second.Open();
     ASSERT_TRUE(PumpUntil(loop, [&] { return got == "a"; }));
     socket.Close();
     EXPECT_EQ(replaced, 0);
