@@ -116,31 +116,34 @@ void TMSocket::Connect() {
     LastError = wsa::kNotSocket;
     return;
   }
+  // Asked here: Linux answers a repeated connect with 0 once the first one completed.
+  if (connected_ || connecting_) {
+    LastError = connected_ ? wsa::kAlreadyConnected : wsa::kAlready;
+    return;
+  }
   // "Any" would reach this machine and "none" is what an unreadable address became.
   const in_addr_t target = address_.sin_addr.s_addr;
   if (target == htonl(INADDR_ANY) || target == htonl(INADDR_NONE)) {
     LastError = wsa::kAddressNotAvailable;
     return;
   }
-  endOfStream_ = false;
-  Select(false, true);  // the write watch sees the end of the attempt
-  connecting_ = true;
   const int rc = connect(fd_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_);
   const int error = rc == 0 ? 0 : errno;
   if (error == 0 || error == EINPROGRESS || error == EINTR) {
     // Even an immediate success is told through the notification, as WinSock does.
     LastError = error == 0 ? 0 : CountWouldBlock(wsa::kWouldBlock);
+    Select(false, true);  // the write watch sees the end of the attempt
+    connecting_ = true;
   } else if (ReportedLater(error)) {
     Select(false, false);
-    connecting_ = false;
     LastError = CountWouldBlock(wsa::kWouldBlock);
     PostNotice(TSocketEvent::Connect, WinSockFromErrno(error));
   } else {
-    Select(false, false);
-    connecting_ = false;
+    // Nothing was started: the socket stays as it was.
     LastError = WinSockFromErrno(error);
     return;
   }
+  endOfStream_ = false;
   if (LastError == 0) StartTimeout(TimeOut);
 }
 

@@ -50,6 +50,8 @@ TEST(SocketConnect, ConnectsThenReportsReadyToSendOnceAndEchoes) {
   EXPECT_EQ(socket.GetLocalAddress(), "127.0.0.1");
   EXPECT_NE(socket.GetLocalPort(), 0);
   EXPECT_EQ(socket.GetRemoteAddress(), "127.0.0.1");
+  socket.Connect();  // already connected: refused, and the connection carries on
+  EXPECT_EQ(socket.LastError, 10056);
 
   ASSERT_EQ(socket.Send("ping", 4), 4);
   std::string echoed;

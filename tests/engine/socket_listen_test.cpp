@@ -54,6 +54,7 @@ TEST(SocketListen, AcceptsAConnectionAndTalksOverIt) {
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(client->SendAll("hello"));
   ASSERT_TRUE(PumpUntil(loop, [&] { return got == "hello"; }));
+  PumpReady(loop);
   EXPECT_EQ(offers, 1);
   EXPECT_EQ(data.LastError, 0);
   EXPECT_TRUE(data.Connected());
