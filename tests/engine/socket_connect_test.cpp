@@ -26,49 +26,48 @@ size_t OpenDescriptors() {
   return static_cast<size_t>(std::distance(begin(entries), end(entries)));
 }
 
-void Aim(TMSocket& socket, std::uint16_t port) {
-  socket.CreateSocket();
-  ASSERT_TRUE(socket.SetAddress("127.0.0.1"));
-  socket.SetPort(port);
-}
-
 }  // namespace
 
 TEST(SocketConnect, ConnectsThenReportsReadyToSendOnceAndEchoes) {
-  TTcpPeer peer;
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  TSocketLog log;
-  log.Attach(socket);
-  Aim(socket, peer.Port());
-  socket.Connect();
-  EXPECT_EQ(socket.LastError, 0);  // in progress counts as no error
-  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("ready") == 1; }));
-  PumpReady(loop);  // a level-triggered write watch would keep firing here
-  EXPECT_EQ(log.Events(), (std::vector<std::string>{"connected 0", "ready 0"}));
-  EXPECT_TRUE(socket.Connected());
-  EXPECT_EQ(socket.GetLocalAddress(), "127.0.0.1");
-  EXPECT_NE(socket.GetLocalPort(), 0);
-  EXPECT_EQ(socket.GetRemoteAddress(), "127.0.0.1");
-  socket.Connect();  // already connected: refused, and the connection carries on
-  EXPECT_EQ(socket.LastError, 10056);
+  for (const bool wouldBlockIsError : {false, true}) {
+    SCOPED_TRACE(wouldBlockIsError ? "would-block is an error" : "would-block is no error");
+    TTcpPeer peer;
+    support::TEventLoop loop;
+    TMSocket socket(loop);
+    TSocketLog log;
+    log.Attach(socket);
+    AimAtLoopback(socket, peer.Port());
+    socket.WouldBlockIsError = wouldBlockIsError;
+    socket.Connect();
+    // "In progress" is WinSock's would-block.
+    EXPECT_EQ(socket.LastError, wouldBlockIsError ? 10035 : 0);
+    ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("ready") == 1; }));
+    PumpReady(loop);  // a level-triggered write watch would keep firing here
+    EXPECT_EQ(log.Events(), (std::vector<std::string>{"connected 0", "ready 0"}));
+    EXPECT_TRUE(socket.Connected());
+    EXPECT_EQ(socket.GetLocalAddress(), "127.0.0.1");
+    EXPECT_NE(socket.GetLocalPort(), 0);
+    EXPECT_EQ(socket.GetRemoteAddress(), "127.0.0.1");
+    socket.Connect();  // already connected: refused, and the connection carries on
+    EXPECT_EQ(socket.LastError, 10056);
 
-  ASSERT_EQ(socket.Send("ping", 4), 4);
-  std::string echoed;
-  socket.OnDataAvailable = [&] {
-    char buffer[16];
-    const int n = socket.Receive(buffer, sizeof buffer);
-    echoed.append(buffer, static_cast<size_t>(n));
-  };
-  ASSERT_TRUE(PumpUntil(loop, [&] { return echoed.size() >= 4; }));
-  EXPECT_EQ(echoed, "ping");
+    ASSERT_EQ(socket.Send("ping", 4), 4);
+    std::string echoed;
+    socket.OnDataAvailable = [&] {
+      char buffer[16];
+      const int n = socket.Receive(buffer, sizeof buffer);
+      echoed.append(buffer, static_cast<size_t>(n));
+    };
+    ASSERT_TRUE(PumpUntil(loop, [&] { return echoed.size() >= 4; }));
+    EXPECT_EQ(echoed, "ping");
 
-  socket.Close();
-  EXPECT_EQ(socket.Handle(), -1);
-  EXPECT_FALSE(socket.Connected());
-  socket.Close();  // no handle: nothing more to report
-  EXPECT_EQ(log.Events().back(), "disconnected 0");
-  EXPECT_EQ(log.Count("disconnected"), 1);
+    socket.Close();
+    EXPECT_EQ(socket.Handle(), -1);
+    EXPECT_FALSE(socket.Connected());
+    socket.Close();  // no handle: nothing more to report
+    EXPECT_EQ(log.Events().back(), "disconnected 0");
+    EXPECT_EQ(log.Count("disconnected"), 1);
+  }
 }
 
 TEST(SocketConnect, RefusedConnectionIsReportedByTheConnectEvent) {
@@ -77,7 +76,7 @@ TEST(SocketConnect, RefusedConnectionIsReportedByTheConnectEvent) {
   TMSocket socket(loop);
   TSocketLog log;
   log.Attach(socket);
-  Aim(socket, refusing.Port());
+  AimAtLoopback(socket, refusing.Port());
   socket.Connect();
   EXPECT_EQ(socket.LastError, 0);
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
@@ -117,52 +116,34 @@ TEST(SocketConnect, AttemptsThatCannotStartFailAtOnce) {
   }
 }
 
-TEST(SocketConnect, WouldBlockIsReportedWhenAskedFor) {
-  TTcpPeer peer;
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  TSocketLog log;
-  log.Attach(socket);
-  Aim(socket, peer.Port());
-  socket.WouldBlockIsError = true;
-  socket.Connect();
-  EXPECT_EQ(socket.LastError, 10035);
-  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
-  EXPECT_EQ(log.Events().front(), "connected 0");
-}
-
-TEST(SocketConnect, TimeOutFiresOnceWhileTheConnectionHangs) {
+// The time-out fires once; without a handler for it, it closes the socket instead.
+TEST(SocketConnect, TimeOutEndsAConnectionThatHangs) {
+  struct TCase {
+    std::string name;
+    bool handled;
+    std::vector<std::string> events;
+  };
+  const std::vector<TCase> cases = {
+      {"handled", true, {"timeout 0"}},
+      {"not handled", false, {"disconnected 0"}},
+  };
   TStalledListener stalled;
   if (!stalled.Full()) GTEST_SKIP() << "the kernel did not let the listen queue fill";
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  TSocketLog log;
-  log.Attach(socket);
-  socket.TimeOut = 1;
-  Aim(socket, stalled.Port());
-  socket.Connect();
-  ASSERT_EQ(socket.LastError, 0);
-  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("timeout") == 1; }));
-  PumpForSecondTicks(loop, 2);
-  EXPECT_EQ(log.Events(), std::vector<std::string>{"timeout 0"});
-  socket.Close();
-  EXPECT_EQ(log.Events().back(), "disconnected 0");
-}
-
-TEST(SocketConnect, TimeOutWithoutHandlerClosesTheSocket) {
-  TStalledListener stalled;
-  if (!stalled.Full()) GTEST_SKIP() << "the kernel did not let the listen queue fill";
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  TSocketLog log;
-  log.Attach(socket);
-  socket.OnTimeOut = nullptr;
-  socket.TimeOut = 1;
-  Aim(socket, stalled.Port());
-  socket.Connect();
-  ASSERT_TRUE(PumpUntil(loop, [&] { return !log.Events().empty(); }));
-  EXPECT_EQ(log.Events(), std::vector<std::string>{"disconnected 0"});
-  EXPECT_EQ(socket.Handle(), -1);
+  for (const TCase& c : cases) {
+    support::TEventLoop loop;
+    TMSocket socket(loop);
+    TSocketLog log;
+    log.Attach(socket);
+    if (!c.handled) socket.OnTimeOut = nullptr;
+    socket.TimeOut = 1;
+    AimAtLoopback(socket, stalled.Port());
+    socket.Connect();
+    ASSERT_EQ(socket.LastError, 0) << c.name;
+    ASSERT_TRUE(PumpUntil(loop, [&] { return !log.Events().empty(); })) << c.name;
+    PumpForSecondTicks(loop, 2);
+    EXPECT_EQ(log.Events(), c.events) << c.name;
+    EXPECT_EQ(socket.Handle() == -1, !c.handled) << c.name;
+  }
 }
 
 TEST(SocketConnect, ConnectingStopsTheTimeOut) {
@@ -172,7 +153,7 @@ TEST(SocketConnect, ConnectingStopsTheTimeOut) {
   TSocketLog log;
   log.Attach(socket);
   socket.TimeOut = 1;
-  Aim(socket, peer.Port());
+  AimAtLoopback(socket, peer.Port());
   socket.Connect();
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
   PumpForSecondTicks(loop, 2);

@@ -17,10 +17,8 @@ using testing_support::ConnectLoopback;
 
 namespace {
 
-void ListenOnLoopback(TMSocket& listener, std::uint16_t port = 0) {
-  listener.CreateSocket();
-  ASSERT_TRUE(listener.SetAddress("127.0.0.1"));
-  listener.SetPort(port);
+void ListenOnLoopback(TMSocket& listener) {
+  AimAtLoopback(listener, 0);
   listener.Listen();
   ASSERT_EQ(listener.LastError, 0);
   ASSERT_TRUE(listener.Listening());
@@ -107,9 +105,7 @@ TEST(SocketListen, FailuresAreReportedByNumber) {
   ListenOnLoopback(taken);
 
   TMSocket second(loop);
-  second.CreateSocket();
-  second.SetAddress("127.0.0.1");
-  second.SetPort(taken.GetLocalPort());
+  AimAtLoopback(second, taken.GetLocalPort());
   second.Listen();
   EXPECT_EQ(second.LastError, 10048);
   EXPECT_FALSE(second.Listening());

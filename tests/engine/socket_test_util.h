@@ -132,4 +132,11 @@ class TGatedLookup {
 
 inline std::uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
 
+// Gives the socket a handle and 127.0.0.1:port as its address.
+inline void AimAtLoopback(engine::TMSocket& socket, std::uint16_t port) {
+  socket.CreateSocket();
+  ASSERT_TRUE(socket.SetAddress("127.0.0.1"));
+  socket.SetPort(port);
+}
+
 }  // namespace socket_tests

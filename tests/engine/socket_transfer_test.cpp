@@ -39,10 +39,26 @@ class TLatch {
   std::shared_future<void> future_ = promise_.get_future().share();
 };
 
+// A peer that acts on its connection only when the test says Go, so that the socket under
+// test has its handlers in place first.
+class TLatchedPeer {
+ public:
+  explicit TLatchedPeer(std::function<void(TTcpConnection&)> act)
+      : peer_([this, act = std::move(act)](TTcpConnection& connection) {
+          go_.Wait();
+          act(connection);
+        }) {}
+  ~TLatchedPeer() { go_.Open(); }  // the peer's thread must end before it is joined
+  void Go() { go_.Open(); }
+  std::uint16_t Port() const { return peer_.Port(); }
+
+ private:
+  TLatch go_;
+  TTcpPeer peer_;
+};
+
 void StartConnect(TMSocket& socket, std::uint16_t port) {
-  socket.CreateSocket();
-  socket.SetAddress("127.0.0.1");
-  socket.SetPort(port);
+  AimAtLoopback(socket, port);
   socket.Connect();
   ASSERT_EQ(socket.LastError, 0);
 }
@@ -55,6 +71,22 @@ void ConnectTo(support::TEventLoop& loop, TMSocket& socket, std::uint16_t port) 
   ASSERT_TRUE(PumpUntil(loop, [&] { return ready; }));
   ASSERT_TRUE(socket.Connected());
   socket.OnReadyToSend = nullptr;
+}
+
+// A loop and a socket connected to a latched peer.
+struct TConnected {
+  explicit TConnected(std::function<void(TTcpConnection&)> act) : peer(std::move(act)) {
+    ConnectTo(loop, socket, peer.Port());
+  }
+  TLatchedPeer peer;
+  support::TEventLoop loop;
+  TMSocket socket{loop};
+};
+
+// Waits, outside the loop, until the socket has something to read (data, end or reset).
+bool WaitReadable(const TMSocket& socket) {
+  pollfd probe{socket.Handle(), POLLIN, 0};
+  return poll(&probe, 1, static_cast<int>(testing_support::kPeerPatience.count() * 1000)) == 1;
 }
 
 // Reads whatever is there into `into`.
@@ -93,12 +125,10 @@ TEST(SocketTransfer, PartialSendsDeliverEveryByteInOrder) {
   const std::string payload = Pattern(16 << 20);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TLatch release;
     std::promise<std::string> received;
-    TTcpPeer peer([&](TTcpConnection& connection) {
-      release.Wait();  // nothing is read until the sender found the buffers full
-      received.set_value(connection.ReceiveToEnd());
-    });
+    // Nothing is read until the sender found the buffers full.
+    TLatchedPeer peer(
+        [&](TTcpConnection& connection) { received.set_value(connection.ReceiveToEnd()); });
     support::TEventLoop loop;
     TMSocket socket(loop);
     TSocketLog log;
@@ -119,7 +149,7 @@ TEST(SocketTransfer, PartialSendsDeliverEveryByteInOrder) {
         if (n > 0) continue;
         errors.push_back(socket.LastError);
         ++wouldBlocks;
-        release.Open();
+        peer.Go();
         if (!c.pumpUntilSent) break;
         socket.Loop().PumpOnce(support::PumpMode::All, 1);
       }
@@ -129,7 +159,7 @@ TEST(SocketTransfer, PartialSendsDeliverEveryByteInOrder) {
     StartConnect(socket, peer.Port());  // the first round comes with the connection
     socket.WouldBlockIsError = c.wouldBlockIsError;
     ASSERT_TRUE(PumpUntil(loop, [&] { return socket.Handle() == -1; }));
-    release.Open();
+    peer.Go();
     auto result = received.get_future();
     ASSERT_EQ(result.wait_for(testing_support::kPeerPatience), std::future_status::ready);
     EXPECT_TRUE(result.get() == payload) << "the peer got other bytes than were sent";
@@ -159,9 +189,7 @@ TEST(SocketTransfer, PeerThatClosesIsReportedAfterItsLastBytes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TLatch go;
-    TTcpPeer peer([&](TTcpConnection& connection) {
-      go.Wait();
+    TConnected t([&](TTcpConnection& connection) {
       connection.SendAll(c.bytes);
       if (c.reset) {
         connection.Reset();
@@ -169,173 +197,137 @@ TEST(SocketTransfer, PeerThatClosesIsReportedAfterItsLastBytes) {
         connection.Close();
       }
     });
-    support::TEventLoop loop;
-    TMSocket socket(loop);
-    ConnectTo(loop, socket, peer.Port());
     TSocketLog log;
-    log.Attach(socket);
+    log.Attach(t.socket);
     std::string got;
-    socket.OnDataAvailable = [&] { Drain(socket, got); };
-    go.Open();
-    ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("disconnected") == 1; }));
+    t.socket.OnDataAvailable = [&] { Drain(t.socket, got); };
+    t.peer.Go();
+    ASSERT_TRUE(PumpUntil(t.loop, [&] { return log.Count("disconnected") == 1; }));
     EXPECT_EQ(log.Events().back(), c.closeEvent);
     EXPECT_EQ(got, c.bytes);
-    EXPECT_EQ(socket.Handle(), -1);
-    EXPECT_FALSE(socket.Connected());
-    PumpReady(loop);
+    EXPECT_EQ(t.socket.Handle(), -1);
+    EXPECT_FALSE(t.socket.Connected());
+    PumpReady(t.loop);
     EXPECT_EQ(log.Count("disconnected"), 1);
   }
 }
 
 TEST(SocketTransfer, EndOfStreamIsToldApartFromNothingYet) {
-  TLatch close;
-  TTcpPeer peer([&](TTcpConnection& connection) {
-    close.Wait();
-    connection.Close();
-  });
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  ConnectTo(loop, socket, peer.Port());
+  TConnected t([](TTcpConnection& connection) { connection.Close(); });
   char buffer[16];
   for (const bool wouldBlockIsError : {false, true}) {
-    socket.WouldBlockIsError = wouldBlockIsError;
-    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
-    EXPECT_EQ(socket.LastError, wouldBlockIsError ? 10035 : 0);
-    EXPECT_FALSE(socket.EndOfStream());
+    t.socket.WouldBlockIsError = wouldBlockIsError;
+    EXPECT_EQ(t.socket.Receive(buffer, sizeof buffer), 0);
+    EXPECT_EQ(t.socket.LastError, wouldBlockIsError ? 10035 : 0);
+    EXPECT_FALSE(t.socket.EndOfStream());
   }
+  t.socket.WouldBlockIsError = false;
+  t.peer.Go();
+  ASSERT_TRUE(WaitReadable(t.socket));
+  EXPECT_EQ(t.socket.Receive(buffer, sizeof buffer), 0);
+  EXPECT_EQ(t.socket.LastError, 0);
+  EXPECT_TRUE(t.socket.EndOfStream());
   bool closed = false;
-  socket.OnDisconnected = [&] { closed = true; };
-  close.Open();
-  // The owner reads nothing here: the end is reported anyway once the stream is drained.
-  ASSERT_TRUE(PumpUntil(loop, [&] { return closed; }));
-  EXPECT_EQ(socket.Handle(), -1);
+  t.socket.OnDisconnected = [&] { closed = true; };
+  ASSERT_TRUE(PumpUntil(t.loop, [&] { return closed; }));
+  EXPECT_EQ(t.socket.Handle(), -1);
 }
 
-// Waits, outside the loop, until the socket has something to read (data, end or reset).
-bool WaitReadable(const TMSocket& socket) {
-  pollfd probe{socket.Handle(), POLLIN, 0};
-  return poll(&probe, 1, static_cast<int>(testing_support::kPeerPatience.count() * 1000)) == 1;
-}
-
-TEST(SocketTransfer, ReadingAtTheEndSetsEndOfStream) {
-  TLatch close;
-  TTcpPeer peer([&](TTcpConnection& connection) {
-    close.Wait();
-    connection.Close();
-  });
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  ConnectTo(loop, socket, peer.Port());
-  close.Open();
-  ASSERT_TRUE(WaitReadable(socket));
-  char buffer[16];
-  EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
-  EXPECT_EQ(socket.LastError, 0);
-  EXPECT_TRUE(socket.EndOfStream());
+TEST(SocketTransfer, EndIsReportedEvenWhenTheOwnerReadsNothing) {
+  TConnected t([](TTcpConnection& connection) { connection.Close(); });
   bool closed = false;
-  socket.OnDisconnected = [&] { closed = true; };
-  ASSERT_TRUE(PumpUntil(loop, [&] { return closed; }));
+  t.socket.OnDisconnected = [&] { closed = true; };
+  t.peer.Go();
+  ASSERT_TRUE(PumpUntil(t.loop, [&] { return closed; }));
+  EXPECT_EQ(t.socket.Handle(), -1);
 }
 
 TEST(SocketTransfer, SendToAPeerThatResetIsAnErrorNotASignal) {
-  TLatch go;
-  TTcpPeer peer([&](TTcpConnection& connection) {
-    go.Wait();
-    connection.Reset();
-  });
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  ConnectTo(loop, socket, peer.Port());
-  go.Open();
-  ASSERT_TRUE(WaitReadable(socket));
+  TConnected t([](TTcpConnection& connection) { connection.Reset(); });
+  t.peer.Go();
+  ASSERT_TRUE(WaitReadable(t.socket));
   // The first send reports the reset, the next a broken pipe: both are errors, and without
   // MSG_NOSIGNAL the second would end this process with SIGPIPE.
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(socket.Send("x", 1), 0);
-    EXPECT_EQ(socket.LastError, 10054);
+    EXPECT_EQ(t.socket.Send("x", 1), 0);
+    EXPECT_EQ(t.socket.LastError, 10054);
   }
   bool closed = false;
-  socket.OnDisconnected = [&] { closed = true; };
-  ASSERT_TRUE(PumpUntil(loop, [&] { return closed; }));
-  EXPECT_EQ(socket.Send("x", 1), 0);
-  EXPECT_EQ(socket.LastError, 10038);  // the handle is gone after the close notice
+  t.socket.OnDisconnected = [&] { closed = true; };
+  ASSERT_TRUE(PumpUntil(t.loop, [&] { return closed; }));
+  EXPECT_EQ(t.socket.Send("x", 1), 0);
+  EXPECT_EQ(t.socket.LastError, 10038);  // the handle is gone after the close notice
 }
 
 // A data handler that pumps the loop while more data and the close arrive sees neither
 // until it returns; then both come, in order.
 TEST(SocketTransfer, HandlerThatPumpsIsNotReenteredByItsSocket) {
-  TLatch start, more;
+  TLatch more;
   std::atomic<bool> peerDone{false};
-  TTcpPeer peer([&](TTcpConnection& connection) {
-    start.Wait();
+  TConnected t([&](TTcpConnection& connection) {
     connection.SendAll("first");
     more.Wait();
     connection.SendAll("second");
     connection.Close();
     peerDone = true;
   });
-  support::TEventLoop loop;
-  TMSocket socket(loop);
-  ConnectTo(loop, socket, peer.Port());
   TSocketLog log;
-  log.Attach(socket);
+  log.Attach(t.socket);
   std::string got;
   int depth = 0, maxDepth = 0, timerTicks = 0;
-  socket.OnDataAvailable = [&] {
+  t.socket.OnDataAvailable = [&] {
     log.Add("data");
     maxDepth = std::max(maxDepth, ++depth);
-    Drain(socket, got);
+    Drain(t.socket, got);
     if (got == "first") {
       more.Open();
       // Other events still run meanwhile: the loop really is pumping.
-      support::TTimer other(loop, 1, [&] { ++timerTicks; }, support::EventClass::Engine);
-      EXPECT_TRUE(PumpUntil(loop, [&] { return peerDone && timerTicks >= 3; }));
-      PumpReady(loop);
+      support::TTimer other(t.loop, 1, [&] { ++timerTicks; }, support::EventClass::Engine);
+      EXPECT_TRUE(PumpUntil(t.loop, [&] { return peerDone && timerTicks >= 3; }));
+      PumpReady(t.loop);
       EXPECT_EQ(got, "first");
     }
     --depth;
   };
-  start.Open();
-  ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("disconnected") == 1; }));
+  t.peer.Go();
+  ASSERT_TRUE(PumpUntil(t.loop, [&] { return log.Count("disconnected") == 1; }));
   EXPECT_EQ(maxDepth, 1);
   EXPECT_EQ(got, "firstsecond");
   EXPECT_EQ(log.Events().back(), "disconnected 0");
+  more.Open();
 }
 
-TEST(SocketTransfer, HandlerMayDestroyOrReplaceItsSocketsHandlers) {
-  // Each connection gets its byte when the test has its handler in place.
-  TLatch first, second;
-  std::atomic<int> served{0};
-  TTcpPeer peer([&](TTcpConnection& connection) {
-    (++served == 1 ? first : second).Wait();
+TEST(SocketTransfer, HandlerMayDestroyItsSocket) {
+  TLatchedPeer peer([](TTcpConnection& connection) {
     connection.SendAll("a");
     connection.ReceiveToEnd();
   });
   support::TEventLoop loop;
-  {
-    auto socket = std::make_unique<TMSocket>(loop);
-    ConnectTo(loop, *socket, peer.Port());
-    bool done = false;
-    socket->OnDataAvailable = [&] {
-      socket.reset();  // destroys the handler that is running, too
-      done = true;
-    };
-    first.Open();
-    ASSERT_TRUE(PumpUntil(loop, [&] { return done; }));
-    PumpReady(loop);
-  }
-  {
-    TMSocket socket(loop);
-    ConnectTo(loop, socket, peer.Port());
-    std::string got;
-    int replaced = 0;
-    socket.OnDataAvailable = [&] {
-      socket.OnDataAvailable = [&] { ++replaced; };  // the running handler goes away
-      Drain(socket, got);
-    };
-    second.Open();
-    ASSERT_TRUE(PumpUntil(loop, [&] { return got == "a"; }));
-    socket.Close();
-    EXPECT_EQ(replaced, 0);
-  }
+  auto socket = std::make_unique<TMSocket>(loop);
+  ConnectTo(loop, *socket, peer.Port());
+  bool done = false;
+  socket->OnDataAvailable = [&] {
+    socket.reset();  // destroys the handler that is running, too
+    done = true;
+  };
+  peer.Go();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return done; }));
+  PumpReady(loop);
+}
+
+TEST(SocketTransfer, HandlerMayReplaceItself) {
+  TConnected t([](TTcpConnection& connection) {
+    connection.SendAll("a");
+    connection.ReceiveToEnd();
+  });
+  std::string got;
+  int replaced = 0;
+  t.socket.OnDataAvailable = [&] {
+    t.socket.OnDataAvailable = [&] { ++replaced; };  // the running handler goes away
+    Drain(t.socket, got);
+  };
+  t.peer.Go();
+  ASSERT_TRUE(PumpUntil(t.loop, [&] { return got == "a"; }));
+  t.socket.Close();
+  EXPECT_EQ(replaced, 0);
 }
