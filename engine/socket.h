@@ -73,7 +73,7 @@ class TMSocket {
   void RecreateSocket();  // drops the current one without an event, then CreateSocket
 
   // Trimmed; a dotted IPv4 address goes to AddressText, anything else (even «3com.example»)
-  // to HostName. An empty value changes nothing.
+  // to HostName. An empty value leaves AddressText and HostName as they were.
   void SetServer(std::string_view value);
   const std::string& Server() const { return server_; }
   const std::string& AddressText() const { return addressText_; }
@@ -106,7 +106,8 @@ class TMSocket {
   // Restarts the countdown: OnTimeOut after `seconds` ticks of one second; 0 or less stops it.
   void StartTimeout(int seconds);
 
-  // Delivers `msg` to this socket on a later pump (never after its destruction).
+  // Delivers `msg` to this socket on a later pump, never after its destruction. Call it on
+  // the loop's thread.
   void PostMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
   int Handle() const { return fd_; }
