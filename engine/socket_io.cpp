@@ -1,0 +1,135 @@
+// TMSocket: sending, receiving, and the server and address fields.
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "engine/socket.h"
+#include "engine/socket_errors.h"
+#include "support/text.h"
+
+namespace engine {
+
+namespace {
+
+std::string DottedText(in_addr_t address) {
+  in_addr value{};
+  value.s_addr = address;
+  char text[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &value, text, sizeof text) != nullptr ? text : "";
+}
+
+}  // namespace
+
+std::uint16_t TMSocket::CountWouldBlock(std::uint16_t code) const {
+  return code == wsa::kWouldBlock && !WouldBlockIsError ? 0 : code;
+}
+
+int TMSocket::Send(const void* buffer, int length) { return SendWith(buffer, length, 0); }
+
+int TMSocket::SendUrgent(const void* buffer, int length) {
+  return SendWith(buffer, length, MSG_OOB);
+}
+
+int TMSocket::SendWith(const void* buffer, int length, int flags) {
+  if (fd_ < 0) {
+    LastError = wsa::kNotSocket;
+    return 0;
+  }
+  if (length <= 0) return 0;
+  // MSG_NOSIGNAL: a peer that went away is an error code, not a SIGPIPE.
+  const ssize_t n = send(fd_, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
+  if (n > 0) {
+    LastError = 0;
+    return static_cast<int>(n);
+  }
+  if (n == 0) return 0;
+  const int error = errno;
+  // Only a send that would block asks for the next ready-to-send notification.
+  if (error == EAGAIN && writeWatch_) writeWatch_->Rearm(POLLOUT);
+  LastError = CountWouldBlock(WinSockFromErrno(error));
+  return 0;
+}
+
+int TMSocket::Receive(void* buffer, int size) {
+  if (fd_ < 0) {
+    LastError = wsa::kNotSocket;
+    return 0;
+  }
+  if (size <= 0) return 0;
+  const ssize_t n = recv(fd_, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+  const int error = errno;
+  // Reading re-enables the data notification, whatever the read found.
+  if (!listening_ && readWatch_) readWatch_->Rearm(POLLIN);
+  if (n > 0) {
+    LastError = 0;
+    return static_cast<int>(n);
+  }
+  if (n == 0) {
+    // The end of the stream, unlike "nothing yet"; the close notification follows.
+    endOfStream_ = true;
+    LastError = 0;
+    return 0;
+  }
+  LastError = CountWouldBlock(WinSockFromErrno(error));
+  return 0;
+}
+
+void TMSocket::SetServer(std::string_view value) {
+  server_ = support::Trim(value);
+  if (server_.empty()) return;
+  // Only a complete dotted address is one: «3com.example» starts with a digit but is a name.
+  in_addr probe{};
+  if (server_.find('\0') == std::string::npos &&
+      inet_pton(AF_INET, server_.c_str(), &probe) == 1) {
+    addressText_ = server_;
+    hostName_.clear();
+  } else {
+    hostName_ = server_;
+    addressText_.clear();
+  }
+}
+
+bool TMSocket::SetAddress(std::string_view text) {
+  const std::string value(text);
+  in_addr parsed{};
+  if (value.find('\0') != std::string::npos || inet_aton(value.c_str(), &parsed) == 0) {
+    address_.sin_addr.s_addr = htonl(INADDR_NONE);
+    return false;
+  }
+  address_.sin_addr = parsed;
+  return true;
+}
+
+void TMSocket::SetPort(std::uint16_t port) { address_.sin_port = htons(port); }
+
+void TMSocket::UseResolvedAddress() { address_.sin_addr.s_addr = resolvedAddress_; }
+
+std::string TMSocket::GetRemoteAddress() const { return DottedText(address_.sin_addr.s_addr); }
+
+bool TMSocket::LocalName(sockaddr_in& out) {
+  if (fd_ < 0) {
+    LastError = wsa::kNotSocket;
+    return false;
+  }
+  socklen_t length = sizeof out;
+  if (getsockname(fd_, reinterpret_cast<sockaddr*>(&out), &length) != 0) {
+    LastError = WinSockFromErrno(errno);
+    return false;
+  }
+  LastError = 0;
+  return true;
+}
+
+std::string TMSocket::GetLocalAddress() {
+  sockaddr_in local{};
+  return LocalName(local) ? DottedText(local.sin_addr.s_addr) : std::string();
+}
+
+std::uint16_t TMSocket::GetLocalPort() {
+  sockaddr_in local{};
+  return LocalName(local) ? ntohs(local.sin_port) : 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+// Helpers for the TMSocket tests: pumping with a generous deadline, a log of a socket's
+// events in order, and a name look-up that the test answers by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/socket.h"
+#include "support/event_loop.h"
+#include "test_support/tcp_peer.h"
+
+namespace socket_tests {
+
+// Pumps until `done`; false when only the generous deadline (a hung test) ended it.
+inline bool PumpUntil(support::TEventLoop& loop, const std::function<bool()>& done) {
+  return loop.RunUntil(done, support::Clock::now() + testing_support::kPeerPatience);
+}
+
+// Pumps until a reference timer of one second has ticked `ticks` times, so that every
+// one-second countdown had as many chances to tick.
+inline void PumpForSecondTicks(support::TEventLoop& loop, int ticks) {
+  int n = 0;
+  support::TTimer reference(loop, 1000, [&] { ++n; }, support::EventClass::Engine);
+  EXPECT_TRUE(PumpUntil(loop, [&] { return n >= ticks; }));
+}
+
+// Pumps what is ready now, a few rounds, without waiting for anything new.
+inline void PumpReady(support::TEventLoop& loop) {
+  for (int i = 0; i < 5; ++i) loop.PumpOnce(support::PumpMode::All, 20);
+}
+
+// Every event of a socket as a word and the LastError it came with: "connected 10061".
+class TSocketLog {
+ public:
+  void Attach(engine::TMSocket& socket) {
+    const auto record = [this, &socket](const char* name) {
+      return [this, &socket, name] {
+        events_.push_back(std::string(name) + " " + std::to_string(socket.LastError));
+      };
+    };
+    socket.OnHostResolved = record("resolved");
+    socket.OnConnected = record("connected");
+    socket.OnDisconnected = record("disconnected");
+    socket.OnTimeOut = record("timeout");
+    socket.OnDataAvailable = record("data");
+    socket.OnReadyToSend = record("ready");
+    socket.OnAccept = record("accept");
+  }
+  const std::vector<std::string>& Events() const { return events_; }
+  int Count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const auto& e) {
+      return e.rfind(prefix, 0) == 0;
+    }));
+  }
+  void Add(std::string event) { events_.push_back(std::move(event)); }
+
+ private:
+  std::vector<std::string> events_;
+};
+
+// A name look-up that blocks its worker until the test answers; answers are used in order.
+// It can also tell when a worker thread has ended, which is after the worker posted (or
+// decided not to post) its outcome.
+class TGatedLookup {
+ public:
+  TGatedLookup() : state_(std::make_shared<TState>()) {}
+  ~TGatedLookup() {
+    // Lets any worker still waiting finish, so no thread outlives the test's objects.
+    const std::lock_guard lock(state_->mutex);
+    state_->closing = true;
+    state_->changed.notify_all();
+  }
+  TGatedLookup(const TGatedLookup&) = delete;
+  TGatedLookup& operator=(const TGatedLookup&) = delete;
+
+  engine::TLookupFunction Function() const {
+    return [state = state_](const std::string& name) {
+      // Destroyed when the worker thread ends, after it dealt with the outcome.
+      thread_local TExitSignal exitSignal(state);
+      std::unique_lock lock(state->mutex);
+      state->names.push_back(name);
+      state->changed.notify_all();
+      state->changed.wait(lock, [&] { return !state->answers.empty() || state->closing; });
+      if (state->answers.empty()) return engine::TLookupOutcome{.Error = 11003};
+      const engine::TLookupOutcome outcome = state->answers.front();
+      state->answers.pop_front();
+      return outcome;
+    };
+  }
+  void Answer(engine::TLookupOutcome outcome) {
+    const std::lock_guard lock(state_->mutex);
+    state_->answers.push_back(outcome);
+    state_->changed.notify_all();
+  }
+  // Waits until `count` worker threads have ended.
+  bool WaitForWorkersEnded(int count) {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, testing_support::kPeerPatience,
+                                    [&] { return state_->ended >= count; });
+  }
+  std::vector<std::string> Names() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->names;
+  }
+
+ private:
+  struct TState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<engine::TLookupOutcome> answers;
+    std::vector<std::string> names;
+    int ended = 0;
+    bool closing = false;
+  };
+  struct TExitSignal {
+    explicit TExitSignal(std::shared_ptr<TState> s) : state(std::move(s)) {}
+    ~TExitSignal() {
+      const std::lock_guard lock(state->mutex);
+      ++state->ended;
+      state->changed.notify_all();
+    }
+    std::shared_ptr<TState> state;
+  };
+  std::shared_ptr<TState> state_;
+};
+
+inline std::uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
+
+// Gives the socket a handle and 127.0.0.1:port as its address.
+inline void AimAtLoopback(engine::TMSocket& socket, std::uint16_t port) {
+  socket.CreateSocket();
+  ASSERT_TRUE(socket.SetAddress("127.0.0.1"));
+  socket.SetPort(port);
+}
+
+}  // namespace socket_tests
