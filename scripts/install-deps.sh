@@ -5,6 +5,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
+  qt6-base-dev
   bc
 )
 missing=()
