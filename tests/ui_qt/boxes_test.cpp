@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "tests/ui_qt/qt_run.h"
 
@@ -128,5 +129,38 @@ TEST(Boxes, CancelAsksFirstWhenTheScriptSaysSo) {
     EXPECT_EQ(question, "Do you really want to cancel the execution ?");
     EXPECT_EQ(run.runner->CancelRequested, c.cancelled);
     EXPECT_EQ(run.History().find("went on") != std::string::npos, !c.cancelled);
+  }
+}
+
+TEST(Boxes, UnreadableScriptIsToldInABoxAndNothingRuns) {
+  TQtRun run("LOG x\n");
+  std::filesystem::remove(run.dir.Path() / "job.ftp");
+  QString told;
+  support::TTimer user(run.loop, 20, [&] {
+    if (auto* box = VisibleTopLevel<QMessageBox>()) {
+      told = box->text();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+  });
+  EXPECT_FALSE(run.runner->FormCreate());  // returns once the box is closed
+  EXPECT_TRUE(told.startsWith("Cannot read the script ")) << told.toStdString();
+  EXPECT_TRUE(run.runner->Finished());
+  EXPECT_EQ(run.runner->ProcessExitCode(), runner::kExitScriptUnreadable);
+  EXPECT_FALSE(run.ui.Window().isVisible());
+}
+
+TEST(Boxes, ClosingTheWindowEndsTheRunAsCancelled) {
+  const struct {
+    const char* script;
+    int exitCode;
+  } cases[] = {{"WAITSECONDS 3600\n", 1}, {"LET ExitCode = 6\nWAITSECONDS 3600\n", 6}};
+  for (const auto& c : cases) {
+    TQtRun run(c.script);
+    support::TTimer user(run.loop, 300, [&] { run.ui.Window().close(); });
+    ASSERT_TRUE(run.runner->FormCreate());
+    run.loop.RunUntil([&] { return run.runner->Finished(); }, support::Clock::now() + std::chrono::seconds(120));
+    EXPECT_TRUE(run.runner->Finished());
+    EXPECT_TRUE(run.runner->Closing);
+    EXPECT_EQ(run.runner->ProcessExitCode(), c.exitCode) << c.script;
   }
 }
