@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "support/event_loop.h"
 
@@ -59,40 +61,34 @@ TEST(ConsoleFrontEnd, NobodyToAskWithoutATerminal) {
 }
 
 TEST(ConsoleFrontEnd, ReadsOneLineFromATerminalWhileTheLoopRuns) {
-  const TPty pty;
-  ASSERT_GE(pty.slave, 0);
-  support::TEventLoop loop;
-  std::FILE* err = std::tmpfile();
-  TConsoleFrontEnd ui(stdout, err, &loop, pty.slave);
-  const auto box = ui.AskInput("Please provide...", "Your name?");
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(Contents(err), "Please provide... Your name? ");
-  // A timer of the loop fires while the line is typed piece by piece.
-  int ticks = 0;
-  int step = 0;
-  support::TTimer typist(loop, 10, [&] {
-    ++ticks;
-    if (step == 0) pty.Type("Ada ");
-    if (step == 1) pty.Type("Lovelace\nnext line\n");
-    ++step;
-  });
-  loop.RunUntil([&] { return box->Done(); }, support::Clock::now() + std::chrono::seconds(20));
-  ASSERT_TRUE(box->Done());
-  EXPECT_EQ(box->Answer(), "Ada Lovelace");
-  EXPECT_GE(ticks, 2);
-  std::fclose(err);
-}
-
-TEST(ConsoleFrontEnd, EndOfInputAnswersWhatWasTyped) {
-  const TPty pty;
-  ASSERT_GE(pty.slave, 0);
-  support::TEventLoop loop;
-  std::FILE* err = std::tmpfile();
-  TConsoleFrontEnd ui(stdout, err, &loop, pty.slave);
-  const auto box = ui.AskInput("Please provide...", "x");
-  pty.Type("\x04");  // Ctrl-D on an empty line: end of input
-  loop.RunUntil([&] { return box->Done(); }, support::Clock::now() + std::chrono::seconds(20));
-  ASSERT_TRUE(box->Done());
-  EXPECT_EQ(box->Answer(), "");
-  std::fclose(err);
+  const struct {
+    const char* name;
+    std::vector<std::string> typed;  // one piece per tick of a loop timer
+    std::string answer;
+  } cases[] = {
+      {"line typed in pieces", {"Ada ", "Lovelace\nnext line\n"}, "Ada Lovelace"},
+      {"Ctrl-D on an empty line", {"\x04"}, ""},
+      {"Ctrl-D after some text", {"abc\x04", "\x04"}, "abc"},
+  };
+  for (const auto& c : cases) {
+    const TPty pty;
+    ASSERT_GE(pty.slave, 0);
+    support::TEventLoop loop;
+    std::FILE* err = std::tmpfile();
+    TConsoleFrontEnd ui(stdout, err, &loop, pty.slave);
+    const auto box = ui.AskInput("Please provide...", "Your name?");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Contents(err), "Please provide... Your name? ");
+    // The loop's timers go on while the user types.
+    size_t ticks = 0;
+    support::TTimer typist(loop, 10, [&] {
+      if (ticks < c.typed.size()) pty.Type(c.typed[ticks]);
+      ++ticks;
+    });
+    loop.RunUntil([&] { return box->Done(); }, support::Clock::now() + std::chrono::seconds(20));
+    ASSERT_TRUE(box->Done()) << c.name;
+    EXPECT_EQ(box->Answer(), c.answer) << c.name;
+    EXPECT_GE(ticks, c.typed.size()) << c.name;
+    std::fclose(err);
+  }
 }
