@@ -178,9 +178,11 @@ void TScriptOltavo::Button1Click(bool fromSignal) {
   }
   CancelRequested = true;
   Closing = true;
-  failed_ = true;
+  // A click while the ended run's window lingers only closes it sooner: the run's result
+  // stands.
+  if (!Running) failed_ = true;
   // The engine's transfer and the mail client are cancelled here once they exist.
-  Finish(ReadExitCode(true));
+  Finish(ReadExitCode(failed_));
 }
 
 void TScriptOltavo::FormClose() {

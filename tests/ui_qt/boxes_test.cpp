@@ -164,3 +164,19 @@ TEST(Boxes, ClosingTheWindowEndsTheRunAsCancelled) {
     EXPECT_EQ(run.runner->ProcessExitCode(), c.exitCode) << c.script;
   }
 }
+
+TEST(Boxes, CancelWhileTheEndedRunLingersKeepsItsResult) {
+  const struct {
+    const char* script;
+    int exitCode;
+  } cases[] = {{"LOG fine\n", 0}, {"LET ExitCode = 4\n", 4}, {"NUMVARIABLE n\nLET n = 1 / 0\n", 1}};
+  for (const auto& c : cases) {
+    TQtRun run(c.script);
+    run.RunToEnd();
+    ASSERT_TRUE(run.runner->Running);
+    ASSERT_FALSE(run.runner->Finished());  // the window lingers
+    QTest::mouseClick(run.ui.Window().findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    run.loop.RunUntil([&] { return run.runner->Finished(); }, support::Clock::now() + std::chrono::seconds(60));
+    EXPECT_EQ(run.runner->ProcessExitCode(), c.exitCode) << c.script;
+  }
+}
