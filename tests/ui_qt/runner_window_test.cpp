@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QRegion>
+#include <QScreen>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdlib>
+#include <optional>
 
 #include "tests/ui_qt/qt_run.h"
 
@@ -215,5 +217,28 @@ TEST(RunnerWindow, ScreenshotOfEachLayoutDuringARun) {
     });
     run.RunToEnd();
     EXPECT_TRUE(shot);
+  }
+}
+
+TEST(RunnerWindow, AHiddenStartShowsCentredUnlessTheScriptPlacedIt) {
+  const struct {
+    const char* script;
+    std::optional<QPoint> at;  // none: centred
+  } cases[] = {
+      {"LOG a\nSHOWAPP\n", std::nullopt},
+      {"LOG a\nWINLEFT 33\nWINTOP 44\nRESTORE\n", QPoint(33, 44)},
+  };
+  for (const auto& c : cases) {
+    TQtRun run(c.script, {"/hide"});
+    run.RunToEnd();
+    ASSERT_TRUE(run.ui.Window().isVisible()) << c.script;
+    const QRect frame = run.ui.Window().frameGeometry();
+    if (c.at) {
+      EXPECT_EQ(run.ui.Window().pos(), *c.at) << c.script;
+    } else {
+      const QRect screen = run.ui.Window().screen()->availableGeometry();
+      EXPECT_LE(std::abs((frame.left() - screen.left()) - (screen.right() - frame.right())), 2) << c.script;
+      EXPECT_LE(std::abs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())), 2) << c.script;
+    }
   }
 }

@@ -81,9 +81,7 @@ void TQtFrontEnd::ShowApplication(runner_ui::TAppShow how) {
       break;
     case runner_ui::TAppShow::ShowApp:
     case runner_ui::TAppShow::Restore:
-      window_->showNormal();
-      window_->raise();
-      window_->activateWindow();
+      window_->ShowInFront();
       break;
     case runner_ui::TAppShow::Silent:
       window_->showMinimized();
@@ -99,10 +97,6 @@ void TQtFrontEnd::SetCaption(runner_ui::TCaption which, const std::string& text)
     case runner_ui::TCaption::TitleLabel: window_->SetTitleLabel(Q(text)); break;
     case runner_ui::TCaption::CancelButton: window_->SetCancelCaption(Q(text)); break;
   }
-}
-
-void TQtFrontEnd::MoveWindow(std::optional<int> left, std::optional<int> top) {
-  window_->move(left.value_or(window_->x()), top.value_or(window_->y()));
 }
 
 std::unique_ptr<runner_ui::IPendingBox> TQtFrontEnd::ShowMessage(const std::string& text,

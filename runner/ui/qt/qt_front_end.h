@@ -30,12 +30,12 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   bool Confirm(const std::string& question) override;
 
   void SetHandlers(runner_ui::TFrontEndHandlers handlers) override { *handlers_ = std::move(handlers); }
-  void ShowRunnerWindow() override { window_->ShowCentred(); }
+  void ShowRunnerWindow() override { window_->ShowInFront(); }
   void SetWindowMode(int mode) override { window_->SetWindowMode(mode); }
   void ShowApplication(runner_ui::TAppShow how) override;
   void SetBusy(bool visible) override { window_->SetBusy(visible); }
   void SetCaption(runner_ui::TCaption which, const std::string& text) override;
-  void MoveWindow(std::optional<int> left, std::optional<int> top) override;
+  void MoveWindow(std::optional<int> left, std::optional<int> top) override { window_->Place(left, top); }
 
   std::unique_ptr<runner_ui::IPendingBox> ShowMessage(const std::string& text,
                                                       const std::string& caption) override;

@@ -180,9 +180,18 @@ void TRunnerWindow::SetCancelCaption(const QString& text) {
   btnCancel_->setText(text);
 }
 
-void TRunnerWindow::ShowCentred() {
-  show();
-  CentreOnScreen(*this);  // once shown: only then is the frame around it known
+void TRunnerWindow::ShowInFront() {
+  const bool centre = !placed_;
+  placed_ = true;
+  showNormal();
+  if (centre) CentreOnScreen(*this);  // once shown: only then is the frame around it known
+  raise();
+  activateWindow();
+}
+
+void TRunnerWindow::Place(std::optional<int> left, std::optional<int> top) {
+  placed_ = true;
+  move(left.value_or(x()), top.value_or(y()));
 }
 
 void TRunnerWindow::closeEvent(QCloseEvent* event) {

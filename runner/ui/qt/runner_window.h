@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "runner/ui/qt/busy_strip.h"
 #include "runner/ui/qt/skin_panel.h"
@@ -33,8 +34,11 @@ class TRunnerWindow : public QWidget {
   void SetBusy(bool playing);
   void SetTitleLabel(const QString& text);
   void SetCancelCaption(const QString& text);
-  // Shows the window in the middle of its screen.
-  void ShowCentred();
+  // Shows the window (restored, in front); the first time in the middle of its screen unless
+  // the script placed it.
+  void ShowInFront();
+  // WINLEFT and WINTOP: a coordinate not given stays.
+  void Place(std::optional<int> left, std::optional<int> top);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -48,6 +52,7 @@ class TRunnerWindow : public QWidget {
   std::function<void()> onCancel_, onClose_;
   int mode_ = 0;
   bool busy_ = false;
+  bool placed_ = false;  // shown or moved once: no more centring
   // Shared by both layouts.
   QPlainTextEdit* memo2_;
   QLabel* label1_;
