@@ -3,7 +3,7 @@
 // text, place, and twenty labels, buttons and images). Every call answers whether it did its
 // work, which the statements turn into `Success`; a window front end is told each change and
 // draws it, the console front end ignores it.
-// Tests: tests/runner/user_windows_test.cpp, tests/ui_qt/user_windows_qt_test.cpp
+// Tests: tests/commands/window_commands_test.cpp, tests/ui_qt/user_windows_qt_test.cpp
 #include <array>
 #include <optional>
 #include <string>
