@@ -13,6 +13,12 @@
 #include "support/event_loop.h"
 #include "test_support/temp_dir.h"
 
+// Read by LeakSanitizer in the sanitizer build: fontconfig keeps caches for the process's
+// lifetime, which are not ours to free. "used": emitted although nothing here calls it.
+extern "C" __attribute__((used, visibility("default"))) inline const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace qt_testing {
 
 inline QApplication& App() {
