@@ -6,6 +6,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   g++ clang cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
+  qt6-base-dev
   bc
   # FTP peers for the tests (tests/peers/): proftpd from apt, clients, and the libraries of
   # the two servers unpacked below.

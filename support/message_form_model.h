@@ -1,8 +1,8 @@
 #pragma once
 // What a script-made information window holds, apart from drawing it: the caption, the info
-// text, and three tables of 20 slots (numbered 1 to 20) for the images, labels and buttons
-// that script commands place on it. Without a display the runner keeps these models as they
-// are; the window front end draws one.
+// text, its place and size, and three tables of 20 slots (numbered 1 to 20) for the images,
+// labels and buttons that script commands place on it. Without a display the runner keeps
+// these models as they are; the window front end draws one.
 // Tests: tests/support/message_form_model_test.cpp
 #include <array>
 #include <optional>
@@ -27,6 +27,9 @@ class TMessageFormModel {
   std::string Caption = "Information...";
   std::string Info;
   bool HasInfo = true;  // a window built by the script itself has no info text area
+  // Centred on the screen unless both Left and Top are given.
+  std::optional<int> Left, Top;
+  int Width = 364, Height = 151;
 
   // First empty slot (1..20) of the table; 0 when all are taken.
   int FindFreeSlot(TSlotTable table) const;

@@ -1,5 +1,7 @@
-// corvane: runs one script file. Without a display it uses the console front end.
+// corvane: runs one script file. With a display that Qt can open it shows the runner window;
+// without one it uses the console front end.
 #include <chrono>
+#include <memory>
 
 #include "app/version.h"
 #include "runner/commands/command_families.h"
@@ -7,13 +9,24 @@
 #include "runner/core/script_oltavo.h"
 #include "runner/ui/console_front_end.h"
 #include "support/event_loop.h"
+#if CORVANE_WITH_QT
+#include "runner/ui/qt/qt_start.h"
+#endif
 
 int main(int argc, char** argv) {
   if (argc < 2) return 0;  // nothing to run, nothing to say
+#if CORVANE_WITH_QT
+  // Asked first: the probe forks, which wants a process without threads.
+  const bool desktop = runner_ui_qt::DisplayUsable();
+#endif
   support::TEventLoop loop;
   loop.InstallSignalHandlers();
-  runner_ui::TConsoleFrontEnd ui;
-  runner::TScriptOltavo runner(loop, ui, runner::TCommandLine::Parse(argc, argv), CORVANE_VERSION);
+  std::unique_ptr<runner_ui::IFrontEnd> ui;
+#if CORVANE_WITH_QT
+  if (desktop) ui = runner_ui_qt::MakeQtFrontEnd(loop);
+#endif
+  if (!ui) ui = std::make_unique<runner_ui::TConsoleFrontEnd>(stdout, stderr, &loop);
+  runner::TScriptOltavo runner(loop, *ui, runner::TCommandLine::Parse(argc, argv), CORVANE_VERSION);
   runner_commands::RegisterCommandFamilies(runner);
   if (!runner.FormCreate()) return runner.ProcessExitCode();
   while (!runner.Finished()) {

@@ -10,6 +10,7 @@
 #include "runner/core/numbers.h"
 #include "runner/core/runner_error.h"
 #include "runner/core/script_loader.h"
+#include "runner/core/window_directives.h"
 #include "runner/ui/front_end.h"
 #include "support/text.h"
 
@@ -31,6 +32,7 @@ TScriptOltavo::TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui
       ui_(ui),
       version_(std::move(version)),
       transcript_(&ui),
+      userWindows_(ui),
       starta_(loop, 100, [this] { StartaTimer(); }),
       halta_(loop, 1000, [this] { HaltaTimer(); }),
       holdup_(loop, 30000, [this] { HoldupTimer(); }) {
@@ -45,7 +47,7 @@ TScriptOltavo::TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui
   holdup_.SetEnabled(false);
 }
 
-TScriptOltavo::~TScriptOltavo() = default;
+TScriptOltavo::~TScriptOltavo() { ui_.SetHandlers({}); }
 
 bool TScriptOltavo::FormCreate() {
   TScriptFile file = LoadScriptLines(ScriptPath);
@@ -55,7 +57,9 @@ bool TScriptOltavo::FormCreate() {
     Finish(kExitScriptUnreadable);
     return false;
   }
-  StartedHidden = (CommandLine.CommandLineFlags & kSwitchHide) != 0;
+  const TWindowDirectives directives = ScanWindowDirectives(file.Lines);
+  SetWindowMode(directives.WindowMode);
+  StartedHidden = (CommandLine.CommandLineFlags & kSwitchHide) != 0 || directives.HideApp;
   Running = false;
   CurrentLocalDir = CurrentDirectory();
   TimedOut = false;
@@ -65,6 +69,8 @@ bool TScriptOltavo::FormCreate() {
   Success = true;
   Closing = false;
   ScriptLines = std::move(file.Lines);
+  ui_.SetHandlers({.Cancel = [this] { Button1Click(); }, .Close = [this] { FormClose(); }});
+  if (!StartedHidden) ui_.ShowRunnerWindow();
   starta_.SetEnabled(true);
   return true;
 }
@@ -93,6 +99,7 @@ void TScriptOltavo::StartaTimer() {
   });
   try {
     PreprocessScript(ScriptLines, includes_);
+    ui_.SetBusy(BusyVisible);
     ExecuteScript(ScriptLines);
     Running = true;
   } catch (const std::exception& e) {
@@ -100,6 +107,9 @@ void TScriptOltavo::StartaTimer() {
   }
   if (finished_) return;  // cancelled inside the run
   WriteEndBanner();
+  ui_.SetBusy(false);
+  ShowAppAgain();
+  if (finished_) return;
   if (ui_.HasWindow()) halta_.SetEnabled(true);  // keep the window readable for a moment
   else Finish(ReadExitCode(failed_));
 }
@@ -136,6 +146,16 @@ void TScriptOltavo::ErrorEnd(const std::string& message) {
   Closing = false;
 }
 
+void TScriptOltavo::ShowAppAgain() {
+  // An application the script hid comes back for the end, unless the user asked for a hidden
+  // run from the start.
+  if (StartedHidden || !AppHidden) return;
+  AppHidden = false;
+  ui_.ShowApplication(runner_ui::TAppShow::ShowApp);
+  PumpMessages();
+  PumpMessages();
+}
+
 void TScriptOltavo::HaltaTimer() {
   halta_.SetEnabled(false);
   // The window stays up about a second more, with its events still served.
@@ -158,9 +178,17 @@ void TScriptOltavo::Button1Click(bool fromSignal) {
   }
   CancelRequested = true;
   Closing = true;
-  failed_ = true;
+  // A click while the ended run's window lingers only closes it sooner: the run's result
+  // stands.
+  if (!Running) failed_ = true;
   // The engine's transfer and the mail client are cancelled here once they exist.
-  Finish(ReadExitCode(true));
+  Finish(ReadExitCode(failed_));
+}
+
+void TScriptOltavo::FormClose() {
+  Closing = true;
+  if (!Running) failed_ = true;  // closed in the middle of the run: as cancelled
+  Finish(ReadExitCode(failed_));
 }
 
 void TScriptOltavo::ExitRunner() { Finish(ReadExitCode(failed_)); }
@@ -194,6 +222,18 @@ void TScriptOltavo::WaitMilliseconds(long long ms) {
   loop_.RunUntil([this] { return CancelRequested || finished_ || loop_.Ending(); },
                  support::Clock::now() + std::chrono::milliseconds(ms));
   PumpMessages();
+}
+
+void TScriptOltavo::WaitFor(const std::function<bool()>& done) {
+  loop_.RunUntil([&] { return done() || CancelRequested || finished_ || loop_.Ending(); },
+                 support::Clock::time_point::max());
+  PumpMessages();
+}
+
+void TScriptOltavo::SetWindowMode(int mode) {
+  if (mode == WindowMode) return;
+  WindowMode = mode;
+  ui_.SetWindowMode(mode);
 }
 
 void TScriptOltavo::SetCommandHandler(support::TKeywordFamily family, TCommandHandler handler) {

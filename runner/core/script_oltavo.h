@@ -14,6 +14,7 @@
 #include "runner/core/conditions.h"
 #include "runner/core/script_loader.h"
 #include "runner/core/transcript.h"
+#include "runner/core/user_windows.h"
 #include "runner/core/variables.h"
 #include "support/event_loop.h"
 #include "support/script_keywords.h"
@@ -46,6 +47,8 @@ class TScriptOltavo {
   void StartaTimer();
   // Cancel (button, or a signal with `fromSignal`: no confirmation is asked then).
   void Button1Click(bool fromSignal = false);
+  // The user closed the runner window: the run ends at once, like a cancel.
+  void FormClose();
   // Ends the run with the exit code the ExitCode variable gives.
   void ExitRunner();
 
@@ -62,6 +65,13 @@ class TScriptOltavo {
   // Waits serving events; both return early when the run is cancelled or the program ends.
   void WaitSeconds(long long seconds);
   void WaitMilliseconds(long long ms);
+  // Waits serving events until `done` (a box was answered), the run is cancelled or the
+  // program ends.
+  void WaitFor(const std::function<bool()>& done);
+
+  // Switches the runner window's layout (0 normal, 1 graphic); nothing when it is already so.
+  void SetWindowMode(int mode);
+  TUserWindows& UserWindows() { return userWindows_; }
 
   // The handler of a command family; families without one do nothing.
   void SetCommandHandler(support::TKeywordFamily family, TCommandHandler handler);
@@ -90,7 +100,9 @@ class TScriptOltavo {
   bool ForceLower = false;
   bool ForceUpper = false;
   bool ScriptDialed = false;
-  bool StartedHidden = false;
+  bool StartedHidden = false;  // /hide, or a hideapp line among the first ones
+  bool AppHidden = false;      // HIDEAPP hid the application; the end shows it again
+  bool BusyVisible = true;     // the busy strip, switched by TOGGLEBUSY
   int TransferTimeout = 120000;  // ms
   TCommandLine CommandLine;
 
@@ -100,6 +112,7 @@ class TScriptOltavo {
   void WriteStartBanner();
   void WriteEndBanner();
   void ErrorEnd(const std::string& message);
+  void ShowAppAgain();
   void HaltaTimer();
   void HoldupTimer();
   void Finish(int code);
@@ -110,6 +123,7 @@ class TScriptOltavo {
   TTranscript transcript_;
   TVariableStore vars_;
   TIncludeContext includes_;  // kept for the whole run: run-time includes extend it
+  TUserWindows userWindows_;
   support::TTimer starta_, halta_, holdup_;
   TOfflineQueries offline_;
   IConditionQueries* queries_ = &offline_;

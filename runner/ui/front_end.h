@@ -1,10 +1,42 @@
 #pragma once
 // The one interface through which the runner core reaches whatever shows the run: the console
-// front end when there is no display, a window later. The core never includes a GUI header.
-// Tests: tests/runner/console_front_end_test.cpp
+// front end when there is no display, the Qt window front end on a desktop. The core never
+// includes a GUI header. The window calls have do-nothing defaults: that is exactly what a run
+// without a display does with them.
+// Tests: tests/runner/console_front_end_test.cpp, tests/ui_qt/
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "support/message_form_model.h"
+
 namespace runner_ui {
+
+// What the application-level statements ask of the runner window.
+enum class TAppShow { HideApp, ShowApp, Silent, Restore };
+// The texts a script can change: window caption, application (task-bar) title, the title
+// label of the layouts, the Cancel buttons.
+enum class TCaption { Window, Application, TitleLabel, CancelButton };
+
+// What the user did to the runner window. The front end never calls these from inside its
+// toolkit's event handling: it posts them to the loop, so the core may wait in them.
+struct TFrontEndHandlers {
+  std::function<void()> Cancel;  // a Cancel button was clicked
+  std::function<void()> Close;   // the window was closed
+};
+
+// A box the user answers while the loop goes on (message, input prompt). The core waits for
+// Done() by pumping the loop; destroying the box closes it.
+class IPendingBox {
+ public:
+  virtual ~IPendingBox() = default;
+  virtual bool Done() const = 0;
+  // The entered text; empty after Cancel and for a message.
+  virtual std::string Answer() const = 0;
+  // Closes the box as if OK had been pressed.
+  virtual void Close() = 0;
+};
 
 class IFrontEnd {
  public:
@@ -26,6 +58,39 @@ class IFrontEnd {
   virtual void Beep(int hertz, int ms) = 0;
   // A yes/no confirmation; headless runs answer no.
   virtual bool Confirm(const std::string& question) = 0;
+
+  // --- The runner window.
+  virtual void SetHandlers(TFrontEndHandlers) {}
+  // Called once the run is set up, unless the runner starts hidden.
+  virtual void ShowRunnerWindow() {}
+  // 0 the normal layout, 1 the graphic layout.
+  virtual void SetWindowMode(int) {}
+  virtual void ShowApplication(TAppShow) {}
+  // The busy strip: visible and playing, or hidden.
+  virtual void SetBusy(bool) {}
+  virtual void SetCaption(TCaption, const std::string&) {}
+  // Moves the runner window; a coordinate not given stays as it is.
+  virtual void MoveWindow(std::optional<int> /*left*/, std::optional<int> /*top*/) {}
+
+  // --- Boxes. nullptr: nobody can see or answer one; the caller logs its own answer.
+  virtual std::unique_ptr<IPendingBox> ShowMessage(const std::string& /*text*/,
+                                                   const std::string& /*caption*/) {
+    return nullptr;
+  }
+  virtual std::unique_ptr<IPendingBox> AskInput(const std::string& /*caption*/,
+                                                const std::string& /*prompt*/) {
+    return nullptr;
+  }
+
+  // --- User windows (slots 1 to 10). The core keeps their model; a window front end draws it.
+  // A window was put into slot n (not shown yet).
+  virtual void UserWindowOpened(int /*n*/, const support::TMessageFormModel&) {}
+  // Show it and bring it to the front.
+  virtual void UserWindowShown(int /*n*/) {}
+  virtual void UserWindowInfoChanged(int /*n*/, const std::string&) {}
+  virtual void UserWindowControlAdded(int /*n*/, support::TSlotTable, const support::TSlotControl&) {}
+  // The window and everything on it are gone.
+  virtual void UserWindowClosed(int /*n*/) {}
 };
 
 }  // namespace runner_ui

@@ -1,0 +1,78 @@
+#pragma once
+// Test helper for the Qt front end: one QApplication per test program (the test command puts
+// Qt on its offscreen platform), and a script run through the runner object with the Qt front
+// end and every command family, the way corvane runs it on a desktop.
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+#include "runner/commands/command_families.h"
+#include "runner/core/script_oltavo.h"
+#include "runner/ui/qt/qt_front_end.h"
+#include "support/event_loop.h"
+#include "test_support/temp_dir.h"
+
+// Read by LeakSanitizer in the sanitizer build: fontconfig keeps caches for the process's
+// lifetime, which are not ours to free. "used": emitted although nothing here calls it.
+extern "C" __attribute__((used, visibility("default"))) inline const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace qt_testing {
+
+inline QApplication& App() {
+  static int argc = 1;
+  static char arg0[] = "corvane-tests";
+  static char* argv[] = {arg0, nullptr};
+  // Never destroyed: at exit it would go after the input devices Qt Test made, and crash.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct TQtRun {
+  testing_support::TTempDir dir;
+  support::TEventLoop loop;
+  runner_ui_qt::TQtFrontEnd ui;  // after App(): it must not make its own
+  std::unique_ptr<runner::TScriptOltavo> runner;
+
+  explicit TQtRun(const std::string& script, const std::vector<std::string>& extraArgs = {})
+      : ui((App(), loop)) {
+    const std::string path = dir.WriteFile("job.ftp", script);
+    std::vector<const char*> argv{"corvane", path.c_str()};
+    for (const std::string& a : extraArgs) argv.push_back(a.c_str());
+    runner = std::make_unique<runner::TScriptOltavo>(
+        loop, ui, runner::TCommandLine::Parse(static_cast<int>(argv.size()), argv.data()), "1.0");
+    runner_commands::RegisterCommandFamilies(*runner);
+  }
+
+  // Runs until the end banner is written (not through the window's lingering), or the run
+  // is cancelled; the deadline only keeps a broken test from hanging.
+  void RunToEnd() {
+    ASSERT_TRUE(runner->FormCreate());
+    loop.RunUntil([&] { return runner->Running || runner->Finished(); },
+                  support::Clock::now() + std::chrono::seconds(120));
+    ASSERT_TRUE(runner->Running || runner->Finished()) << "the run did not end";
+  }
+
+  // One statement through its command family, outside a run.
+  void Do(const std::string& statement) {
+    const support::TKeywordRow* row = support::RecognizeKeyword(statement);
+    ASSERT_NE(row, nullptr) << statement;
+    runner->RunCommand(*row, statement);
+  }
+
+  std::string History() const {
+    return testing_support::TTempDir::ReadFile(dir.Str() + "/job.History.txt");
+  }
+};
+
+// The first visible top-level widget of type T, or nullptr.
+template <class T>
+T* VisibleTopLevel() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) return t;
+  return nullptr;
+}
+
+}  // namespace qt_testing
