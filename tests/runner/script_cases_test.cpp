@@ -79,9 +79,6 @@ class ScriptCase : public testing::TestWithParam<std::string> {};
 
 TEST_P(ScriptCase, RunsAsExpected) {
   const std::string name = GetParam();
-  // Headless runs, also on a developer's desktop: a box would wait for someone to answer.
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
   TTempDir dir;
   for (const auto& entry : fs::directory_iterator(kCases))
     fs::copy_file(entry.path(), dir.Path() / entry.path().filename());

@@ -33,6 +33,9 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, const 
   dup2(fout, 1);
   dup2(ferr, 2);
   closefrom(3);  // servers started by scripts must not keep the test's sockets open
+  // Headless, also on a developer's desktop: a window would wait for someone to answer.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   if (chdir(cwd.c_str()) != 0) _exit(126);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -11,7 +11,8 @@ struct TProgramResult {
   std::string out, err;
 };
 
-// `args[0]` is the program path. Runs in `cwd`; `stdinText` is fed to standard input.
+// `args[0]` is the program path. Runs in `cwd` without a display; `stdinText` is fed to
+// standard input.
 TProgramResult RunProgram(const std::vector<std::string>& args, const std::string& cwd,
                           const std::string& stdinText = "");
 // Starts a program in `cwd` with its output into `outFile` and returns its pid (no shell).
