@@ -35,7 +35,8 @@ apt_update() {
   if [[ $updated == no ]]; then apt_retry apt-get update -qq; updated=yes; fi
 }
 
-installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+# dpkg-query fails when a package is unknown to it, as every missing one is on a new machine.
+installed=" $( (dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true) |
   awk '/install ok installed/ {print $1}' | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
