@@ -12,6 +12,7 @@
 
 #include "support/home_folder.h"
 #include "support/text.h"
+#include "support/whole_file.h"
 
 namespace engine {
 
@@ -53,48 +54,6 @@ std::string CacheText(const TMFtpFileInfoList& list) {
       text.append(*field).append("\r\n");
   }
   return text;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes under a temporary name in the same folder and renames it over the target, so a
-// reader never sees half a file and a failed write leaves the old one.
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::string temp = path + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ok;
 }
 
 long long LocalDayOf(std::time_t t) {
@@ -145,7 +104,7 @@ bool SaveCacheList(const std::string& FileName, const TMFtpFileInfoList& List) {
       return false;
     }
   }
-  return ReplaceFile(FileName, CacheText(List));
+  return support::ReplaceFileAtomically(FileName, CacheText(List)).Ok();
 }
 
 bool ReadCacheText(std::string_view Text, TMFtpFileInfoList& List) {
@@ -171,8 +130,8 @@ bool LoadCacheList(const std::string& FileName, TMFtpFileInfoList& List, int Exp
     const long long today = support::DaysFromCivil(Today.Year, Today.Month, Today.Day);
     if (LocalDayOf(st.st_mtime) + ExpireDays <= today) return false;
   }
-  std::string text;
-  return ReadWholeFile(FileName, text) && ReadCacheText(text, List);
+  const auto text = support::ReadWholeFile(FileName);
+  return text.Ok() && ReadCacheText(text.Value(), List);
 }
 
 bool LoadCacheList(const std::string& FileName, TMFtpFileInfoList& List, int ExpireDays) {

@@ -1,12 +1,8 @@
 #include "support/phone_book.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "support/home_folder.h"
 #include "support/text.h"
+#include "support/whole_file.h"
 
 namespace support {
 
@@ -79,22 +75,9 @@ TPhoneBook ParsePhoneBook(std::string_view text) {
 }
 
 Result<TPhoneBook> LoadPhoneBook(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LastSystemError("Cannot read the phone book " + path);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      const int error = n == 0 ? 0 : errno;
-      close(fd);
-      if (error != 0) return SystemError(error, "Cannot read the phone book " + path);
-      break;
-    }
-  }
-  return ParsePhoneBook(text);
+  auto text = ReadWholeFile(path);
+  if (!text) return SystemError(text.Error().Code, "Cannot read the phone book " + path);
+  return ParsePhoneBook(text.Value());
 }
 
 }  // namespace support

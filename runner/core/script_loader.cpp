@@ -1,41 +1,14 @@
 #include "runner/core/script_loader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "support/scramble.h"
 #include "support/text.h"
+#include "support/whole_file.h"
 
 namespace runner {
 
 namespace {
-
-// Reads a whole file; false with the system's error text when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
 
 size_t FirstAfter(LineIndex index) { return index < 0 ? 0 : static_cast<size_t>(index) + 1; }
 
@@ -62,10 +35,13 @@ std::vector<std::string> SplitScriptText(std::string_view bytes) {
 
 TScriptFile LoadScriptLines(const std::string& path) {
   TScriptFile file;
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes, file.Error)) return file;
+  const auto read = support::ReadWholeFile(path);
+  if (!read) {
+    file.Error = std::strerror(read.Error().Code);
+    return file;
+  }
   file.Ok = true;
-  file.Lines = SplitScriptText(bytes);
+  file.Lines = SplitScriptText(read.Value());
   return file;
 }
 

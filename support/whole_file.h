@@ -1,0 +1,21 @@
+#pragma once
+// Whole-file reads and atomic replacement, for the small files the programs keep (scripts,
+// the phone book, INI files, the registry store, the directory cache). A replacement is
+// written under a temporary name in the target's folder, synced, and renamed over the
+// target, so a reader never sees half a file and a failed write leaves the old one.
+// Tests: tests/support/whole_file_test.cpp
+#include <string>
+#include <string_view>
+
+#include "support/result.h"
+
+namespace support {
+
+// The file's bytes; the error carries errno (ENOENT when it does not exist).
+Result<std::string> ReadWholeFile(const std::string& path);
+// Creates the target's folder when missing; `mode` applies to a new file (an existing one
+// keeps its permission bits).
+Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                             unsigned mode = 0644);
+
+}  // namespace support
