@@ -104,6 +104,8 @@ bool SaveCacheList(const std::string& FileName, const TMFtpFileInfoList& List) {
       return false;
     }
   }
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(FileName).parent_path(), ec);
   return support::ReplaceFileAtomically(FileName, CacheText(List)).Ok();
 }
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "support/local_files.h"
 
@@ -33,9 +32,6 @@ Result<std::string> ReadWholeFile(const std::string& path) {
 }
 
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
   std::string temp = path + ".tmp-XXXXXX";

@@ -13,8 +13,8 @@ namespace support {
 
 // The file's bytes; the error carries errno (ENOENT when it does not exist).
 Result<std::string> ReadWholeFile(const std::string& path);
-// Creates the target's folder when missing; `mode` applies to a new file (an existing one
-// keeps its permission bits).
+// The target's folder must exist. `mode` applies to a new file (an existing one keeps its
+// permission bits).
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                              unsigned mode = 0644);
 

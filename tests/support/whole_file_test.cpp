@@ -32,9 +32,11 @@ TEST(WholeFile, ReadsAnyBytesAndTellsAMissingFile) {
   EXPECT_EQ(missing.Error().Code, ENOENT);
 }
 
-TEST(WholeFile, ReplacementCreatesItsFolderAndKeepsTheOldFilesMode) {
+TEST(WholeFile, ReplacementKeepsTheOldFilesModeAndLeavesNoTemporaryFile) {
   TTempDir temp;
-  const std::string path = temp.Str() + "/new/deeper/store.txt";
+  const std::string path = temp.Str() + "/new/store.txt";
+  EXPECT_EQ(ReplaceFileAtomically(path, "one").Error().Code, ENOENT);
+  fs::create_directories(temp.Path() / "new");
   ASSERT_TRUE(ReplaceFileAtomically(path, "one", 0600).Ok());
   EXPECT_EQ(TTempDir::ReadFile(path), "one");
   EXPECT_EQ(ModeOf(path), 0600u);
