@@ -95,6 +95,16 @@ void TMFtp::RemoveErrorListener(int slot) {
 void TMFtp::Info(FtpInfo info, std::string text) {
   if (reconnecting_) return;
   if (text.empty()) text = DefaultInfoText(info);
+  if (callDepth_ > 0) {
+    loop_.Post([alive = std::weak_ptr<char>(alive_), this, info, text] {
+      if (!alive.expired()) FireInfo(info, text);
+    }, EventClass::Engine);
+    return;
+  }
+  FireInfo(info, text);
+}
+
+void TMFtp::FireInfo(FtpInfo info, const std::string& text) {
   if (OnFtpInfo) {
     const auto handler = OnFtpInfo;
     handler(info, text);
@@ -112,6 +122,16 @@ void TMFtp::Error(FtpError error, std::string text) {
   if (reconnecting_) return;
   operationOk_ = false;
   lastErrorText_ = text;
+  if (callDepth_ > 0) {
+    loop_.Post([alive = std::weak_ptr<char>(alive_), this, error, text] {
+      if (!alive.expired()) FireError(error, text);
+    }, EventClass::Engine);
+    return;
+  }
+  FireError(error, text);
+}
+
+void TMFtp::FireError(FtpError error, const std::string& text) {
   if (OnFtpError) {
     const auto handler = OnFtpError;
     handler(error, text);

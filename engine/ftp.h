@@ -70,6 +70,7 @@ class TMFtp {
   std::string Account;
   std::int32_t TimeOut = 20;        // seconds for the name look-up and the TCP connect
   std::int32_t ReplyTimeOut = 60;   // seconds each awaited reply may take
+  std::int32_t ReconnectDelay = 5000;  // ms between a loss and the reconnect attempt
   TMFtpProxyType ProxyType = TMFtpProxyType::proxyNone;
   std::string ProxyServer;
   std::int32_t ProxyPort = 21;
@@ -169,6 +170,8 @@ class TMFtp {
   bool StartOperation(TFtpOperation operation);
   // Pumps the loop while an operation runs (only in synchronous mode unless `always`).
   void WaitWhileBusy(bool always = false);
+  // Both fire at once, except inside a public call, whose outcome must reach the caller
+  // only after the call returned: then they are posted to the loop.
   void Info(FtpInfo info, std::string text = {});
   void Error(FtpError error, std::string text = {});
   void Fail(FtpError error, std::string text = {});
@@ -217,6 +220,20 @@ class TMFtp {
   std::string ReplyDirectory(const std::string& reply) const;
 
  private:
+  // Marks the span of a public call (not its synchronous wait).
+  class TCallScope {
+   public:
+    explicit TCallScope(TMFtp& ftp) : ftp_(ftp) { ++ftp_.callDepth_; }
+    ~TCallScope() { --ftp_.callDepth_; }
+    TCallScope(const TCallScope&) = delete;
+    TCallScope& operator=(const TCallScope&) = delete;
+
+   private:
+    TMFtp& ftp_;
+  };
+
+  void FireInfo(FtpInfo info, const std::string& text);
+  void FireError(FtpError error, const std::string& text);
   void DataAvailable();
   void FlushOutgoing();
   void CloseQuietly();
@@ -236,6 +253,7 @@ class TMFtp {
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 
   std::string server_;
+  int callDepth_ = 0;
   bool asynchronous_ = true;
   int noopIntervalMs_ = 120000;
   bool connected_ = false;

@@ -20,7 +20,10 @@ char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front
 }  // namespace
 
 void TMFtp::ChangeDir(std::string_view dir) {
-  StartChangeDir(dir);
+  {
+    const TCallScope call(*this);
+    StartChangeDir(dir);
+  }
   WaitWhileBusy();
 }
 
@@ -35,8 +38,11 @@ void TMFtp::StartChangeDir(std::string_view dir) {
 }
 
 void TMFtp::ChangeDirUp() {
-  if (!StartOperation(TFtpOperation::ChangeDirUp)) return;
-  SendLine("CDUP", {"CDUP", &TMFtp::CwdStep});
+  {
+    const TCallScope call(*this);
+    if (!StartOperation(TFtpOperation::ChangeDirUp)) return;
+    SendLine("CDUP", {"CDUP", &TMFtp::CwdStep});
+  }
   WaitWhileBusy();
 }
 
@@ -65,16 +71,22 @@ void TMFtp::PwdStep(const std::string& reply) {
 }
 
 void TMFtp::MakeDir(std::string_view name) {
-  if (!StartOperation(TFtpOperation::MakeDir)) return;
-  SendLine("MKD " + std::string(name), {"MKD", &TMFtp::GenericStep});
+  {
+    const TCallScope call(*this);
+    if (!StartOperation(TFtpOperation::MakeDir)) return;
+    SendLine("MKD " + std::string(name), {"MKD", &TMFtp::GenericStep});
+  }
   WaitWhileBusy();
 }
 
 void TMFtp::RemoveDir(std::string_view name) {
-  if (name.empty()) return;
-  if (!StartOperation(TFtpOperation::RemoveDir)) return;
-  operand_ = std::string(name);  // the step needs the name for the cache
-  SendLine("RMD " + operand_, {"RMD", &TMFtp::RmdStep});
+  {
+    const TCallScope call(*this);
+    if (name.empty()) return;
+    if (!StartOperation(TFtpOperation::RemoveDir)) return;
+    operand_ = std::string(name);  // the step needs the name for the cache
+    SendLine("RMD " + operand_, {"RMD", &TMFtp::RmdStep});
+  }
   WaitWhileBusy();
 }
 
@@ -90,22 +102,28 @@ void TMFtp::RmdStep(const std::string& reply) {
 }
 
 void TMFtp::DeleteFile(std::string_view name) {
-  if (name.empty()) return;
-  if (!StartOperation(TFtpOperation::Delete)) return;
-  SendLine("DELE " + std::string(name), {"DELE", &TMFtp::GenericStep});
+  {
+    const TCallScope call(*this);
+    if (name.empty()) return;
+    if (!StartOperation(TFtpOperation::Delete)) return;
+    SendLine("DELE " + std::string(name), {"DELE", &TMFtp::GenericStep});
+  }
   WaitWhileBusy();
 }
 
 void TMFtp::Rename(std::string_view oldName, std::string_view newName) {
-  if (oldName.empty() || oldName == newName) return;
-  if (!StartOperation(TFtpOperation::Rename)) return;
-  if (HasLineBreak(newName)) {
-    // Refused before RNFR, so no half-done rename is left on the server.
-    Error(FtpError::errCommand, kTextBadArgument);
-    Finish();
-  } else {
-    operand_ = std::string(newName);
-    SendLine("RNFR " + std::string(oldName), {"RNFR", &TMFtp::RnfrStep});
+  {
+    const TCallScope call(*this);
+    if (oldName.empty() || oldName == newName) return;
+    if (!StartOperation(TFtpOperation::Rename)) return;
+    if (HasLineBreak(newName)) {
+      // Refused before RNFR, so no half-done rename is left on the server.
+      Error(FtpError::errCommand, kTextBadArgument);
+      Finish();
+    } else {
+      operand_ = std::string(newName);
+      SendLine("RNFR " + std::string(oldName), {"RNFR", &TMFtp::RnfrStep});
+    }
   }
   WaitWhileBusy();
 }
@@ -132,6 +150,7 @@ void TMFtp::GenericStep(const std::string& reply) {
 }
 
 void TMFtp::SendCommand(std::string_view command) {
+  const TCallScope call(*this);
   if (command.empty()) {
     // Only the ready event; never while another operation runs, whose finish it would fake.
     if (busy_) {
@@ -168,9 +187,12 @@ support::Status TMFtp::Quote(std::string_view command) {
 }
 
 void TMFtp::Quit() {
-  quitRequested_ = true;
-  if (!StartOperation(TFtpOperation::None)) return;
-  SendLine("QUIT", {"QUIT", &TMFtp::QuitStep});
+  {
+    const TCallScope call(*this);
+    quitRequested_ = true;
+    if (!StartOperation(TFtpOperation::None)) return;
+    SendLine("QUIT", {"QUIT", &TMFtp::QuitStep});
+  }
   WaitWhileBusy();
 }
 

@@ -13,11 +13,11 @@ namespace engine {
 namespace {
 
 constexpr const char* kTextNoServer = "No server to connect to";
-constexpr int kReconnectDelayMs = 5000;
 
 }  // namespace
 
 void TMFtp::Connect() {
+  const TCallScope call(*this);
   quitRequested_ = false;
   reconnecting_ = false;
   reconnectCounter_ = 0;
@@ -174,7 +174,7 @@ void TMFtp::PrepareReconnect() {
                                 "/" + std::to_string(Retries) + ").");
   if (!CurrentDir.empty()) savedDirectory_ = AddSlash(CurrentDir, false);
   reconnectWaiting_ = true;
-  reconnectWait_.SetInterval(kReconnectDelayMs);
+  reconnectWait_.SetInterval(ReconnectDelay > 0 ? ReconnectDelay : 1);
 }
 
 void TMFtp::ReconnectWaitOver() {
@@ -200,6 +200,7 @@ void TMFtp::AnnounceLossNow() {
 }
 
 void TMFtp::Cancel() {
+  const TCallScope call(*this);
   if (reconnectWaiting_) {
     reconnectWait_.SetInterval(0);
     reconnectWaiting_ = false;

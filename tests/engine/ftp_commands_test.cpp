@@ -140,10 +140,12 @@ TEST(FtpCommands, ASecondOperationWhileOneRunsIsRefused) {
   s.e.ftp.ChangeDir("/b");
   s.e.ftp.Rename("x", "y");
   EXPECT_FALSE(s.e.ftp.Quote("NOOP").Ok());
-  // Nothing fires inside the call that started the operation, except the busy event.
-  EXPECT_EQ(s.e.log.Events(),
-            (TLines{"busy", "info 5 Already busy", "info 5 Already busy", "info 5 Already busy"}));
+  // Nothing fires inside the call that started an operation, except the busy event; the
+  // refusals are told once the calls have returned.
+  EXPECT_EQ(s.e.log.Events(), TLines{"busy"});
   ASSERT_TRUE(PumpUntil(s.e.loop, [&] { return s.e.log.Count("dir changed") == 1; }));
+  EXPECT_EQ(s.e.log.Events(), (TLines{"busy", "info 5 Already busy", "info 5 Already busy",
+                                      "info 5 Already busy", "ready", "dir changed"}));
   EXPECT_EQ(s.e.ftp.CurrentDir, "/a");
   s.e.Quit();
   ASSERT_TRUE(s.server.WaitDone());
@@ -162,7 +164,9 @@ TEST(FtpCommands, LineBreaksInAnArgumentAreRefusedAndNeverSent) {
     SCOPED_TRACE(name);
     TSession s("");
     ASSERT_TRUE(s.Ready()) << s.e.log.Text();
+    s.e.ftp.SetAsynchronous(true);
     run(s.e.ftp);
+    EXPECT_TRUE(s.e.log.Errors().empty());  // told after the call, not inside it
     PumpUntil(s.e.loop, [&] { return !s.e.ftp.Busy(); });
     EXPECT_EQ(s.e.log.Errors(), TLines{"error 12 " + std::string(kTextBadArgument)});
     EXPECT_EQ(s.e.log.Count("ready"), 1);
@@ -207,6 +211,7 @@ TEST(FtpCommands, SilentOrLostServerEndsTheOperationWithAnError) {
     // Refused without a connection, and nothing is sent.
     s.e.log.Clear();
     s.e.ftp.MakeDir("x");
+    PumpUntil(s.e.loop, [&] { return !s.e.log.Events().empty(); });
     EXPECT_EQ(s.e.log.Events(), TLines{"info 1 Not connected to server"});
     ASSERT_TRUE(s.server.WaitDone());
     EXPECT_EQ(s.server.Commands(), After({"CWD /a"}));
