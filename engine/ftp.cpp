@@ -151,9 +151,9 @@ void TMFtp::Fail(FtpError error, std::string text) {
   if (listener_.Listening()) listener_.Close();
   // An attempt that never connected has nothing to announce, except that a failed reconnect
   // attempt must lead to the next one (or to the question), not to silence.
-  const bool attemptOfReconnect = reconnecting_ && !control_.Connected();
-  if (control_.Connected()) {
-    control_.Close();
+  const bool attemptOfReconnect = reconnecting_ && !ControlOpen();
+  if (ControlOpen()) {
+    CloseControl();
   } else {
     CloseQuietly();
   }
@@ -197,17 +197,16 @@ bool TMFtp::SendLine(const std::string& command, TStep step) {
     }
     return false;
   }
-  if (!control_.Connected()) {
+  if (!ControlOpen()) {
     Info(FtpInfo::infoStatus, kTextNotConnected);
     if (busy_) Finish();
     return false;
   }
   const bool password = command.rfind("PASS ", 0) == 0;
   Info(FtpInfo::infoCommand, (password ? std::string("PASS ***************") : command) + "\r\n");
-  outgoing_ += command + "\r\n";
   // The step is in place before any byte leaves: no reply can precede it.
   SetStep(step);
-  FlushOutgoing();
+  WriteControl(command + "\r\n");
   return true;
 }
 
@@ -248,6 +247,15 @@ void TMFtp::ReplyDeadlinePassed() {
 
 // --- Reading ---------------------------------------------------------------------------------
 
+bool TMFtp::ControlOpen() const { return control_.Connected(); }
+
+void TMFtp::CloseControl() { control_.Close(); }
+
+void TMFtp::WriteControl(const std::string& bytes) {
+  outgoing_ += bytes;
+  FlushOutgoing();
+}
+
 void TMFtp::DataAvailable() {
   // A step that pumps the loop (a need answered by a dialog) must not see the next reply
   // before it returns; the outer loop below goes on reading afterwards.
@@ -262,21 +270,30 @@ void TMFtp::DataAvailable() {
       break;
     }
     if (n <= 0) break;
-    const std::string_view received(buffer, static_cast<size_t>(n));
-    Info(FtpInfo::infoReply, std::string(received.substr(0, received.find('\0'))));
-    if (alive.expired()) return;
-    if (!reader_.Append(received)) {
-      Fail(FtpError::errCommand, kTextReplyTooLong);
+    if (!ReceiveBytes(std::string_view(buffer, static_cast<size_t>(n)))) {
+      if (alive.expired()) return;
       break;
     }
-    std::string line;
-    while (control_.Connected() && reader_.NextLine(line)) {
-      HandleLine(line);
-      if (alive.expired()) return;
-    }
-    if (!control_.Connected()) break;
   }
   readingReplies_ = false;
+}
+
+// Hands received bytes to the reply steps; false when reading must stop (the connection
+// ended, or the engine is gone).
+bool TMFtp::ReceiveBytes(std::string_view received) {
+  const std::weak_ptr<char> alive = alive_;
+  Info(FtpInfo::infoReply, std::string(received.substr(0, received.find('\0'))));
+  if (alive.expired()) return false;
+  if (!reader_.Append(received)) {
+    Fail(FtpError::errCommand, kTextReplyTooLong);
+    return false;
+  }
+  std::string line;
+  while (ControlOpen() && reader_.NextLine(line)) {
+    HandleLine(line);
+    if (alive.expired()) return false;
+  }
+  return ControlOpen();
 }
 
 void TMFtp::HandleLine(const std::string& line) {

@@ -163,6 +163,13 @@ class TMFtp {
     TStepFunction Handle = nullptr;
   };
 
+  // The control connection as the steps see it; the fuzz target of the reply steps replaces
+  // it with a transport in memory (tests/fuzz/ftp_session_fuzz.cpp).
+  virtual bool ControlOpen() const;
+  virtual void WriteControl(const std::string& bytes);
+  virtual void CloseControl();  // the loss handling (ConnectionLost) follows
+  bool ReceiveBytes(std::string_view received);
+
   // Sending and finishing (ftp.cpp).
   bool SendLine(const std::string& command, TStep step);
   void SetStep(TStep step);

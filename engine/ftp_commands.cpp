@@ -203,7 +203,7 @@ void TMFtp::QuitStep(const std::string& reply) {
     return;
   }
   // The server closes after its 221; closing our end too means no wait for it.
-  control_.Close();
+  CloseControl();
 }
 
 void TMFtp::KeepAliveTick() {

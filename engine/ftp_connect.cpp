@@ -215,7 +215,12 @@ void TMFtp::Cancel() {
     // The user ended the attempt: the loss that follows is not retried.
     quitRequested_ = true;
     announceLoss_ = true;
-    control_.Close();  // loss handling runs, unless there was no socket at all
+    // The loss handling runs, unless there was no socket at all.
+    if (ControlOpen()) {
+      CloseControl();
+    } else {
+      control_.Close();
+    }
     if (OnAborted) {
       const auto handler = OnAborted;
       handler();
