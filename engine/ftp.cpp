@@ -24,9 +24,12 @@ TMFtp::TMFtp(support::TEventLoop& loop, TLookupFunction lookup)
       control_(loop, std::move(lookup)),
       data_(loop),
       listener_(loop),
-      keepAlive_(loop, 0, [this] { KeepAliveTick(); }, EventClass::Engine),
-      replyDeadline_(loop, 0, [this] { ReplyDeadlinePassed(); }, EventClass::Engine),
-      reconnectWait_(loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine) {
+      keepAlive_(
+          loop, 0, [this] { KeepAliveTick(); }, EventClass::Engine),
+      replyDeadline_(
+          loop, 0, [this] { ReplyDeadlinePassed(); }, EventClass::Engine),
+      reconnectWait_(
+          loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine) {
   control_.OnHostResolved = [this] { HostResolved(); };
   control_.OnConnected = [this] { SocketConnected(); };
   control_.OnDisconnected = [this] { ConnectionLost(); };
@@ -96,9 +99,11 @@ void TMFtp::Info(FtpInfo info, std::string text) {
   if (reconnecting_) return;
   if (text.empty()) text = DefaultInfoText(info);
   if (callDepth_ > 0) {
-    loop_.Post([alive = std::weak_ptr<char>(alive_), this, info, text] {
-      if (!alive.expired()) FireInfo(info, text);
-    }, EventClass::Engine);
+    loop_.Post(
+        [alive = std::weak_ptr<char>(alive_), this, info, text] {
+          if (!alive.expired()) FireInfo(info, text);
+        },
+        EventClass::Engine);
     return;
   }
   FireInfo(info, text);
@@ -123,9 +128,11 @@ void TMFtp::Error(FtpError error, std::string text) {
   operationOk_ = false;
   lastErrorText_ = text;
   if (callDepth_ > 0) {
-    loop_.Post([alive = std::weak_ptr<char>(alive_), this, error, text] {
-      if (!alive.expired()) FireError(error, text);
-    }, EventClass::Engine);
+    loop_.Post(
+        [alive = std::weak_ptr<char>(alive_), this, error, text] {
+          if (!alive.expired()) FireError(error, text);
+        },
+        EventClass::Engine);
     return;
   }
   FireError(error, text);

@@ -33,7 +33,7 @@
 
 namespace engine {
 
-inline constexpr unsigned kMsgConnectionGone = kWmUser + 1102;    // 2126
+inline constexpr unsigned kMsgConnectionGone = kWmUser + 1102;     // 2126
 inline constexpr unsigned kMsgOperationFinished = kWmUser + 1104;  // 2128
 
 // The reconnect question's texts, for a front end that shows it.
@@ -68,8 +68,8 @@ class TMFtp {
   std::string Username = "anonymous";
   std::string Password = "guest@example.com";
   std::string Account;
-  std::int32_t TimeOut = 20;        // seconds for the name look-up and the TCP connect
-  std::int32_t ReplyTimeOut = 60;   // seconds each awaited reply may take
+  std::int32_t TimeOut = 20;           // seconds for the name look-up and the TCP connect
+  std::int32_t ReplyTimeOut = 60;      // seconds each awaited reply may take
   std::int32_t ReconnectDelay = 5000;  // ms between a loss and the reconnect attempt
   TMFtpProxyType ProxyType = TMFtpProxyType::proxyNone;
   std::string ProxyServer;
@@ -122,9 +122,9 @@ class TMFtp {
   std::function<void(FtpInfo, const std::string&)> OnFtpInfo;
   std::function<void(FtpError, const std::string&)> OnFtpError;
   std::function<void(TMFtpInfoNeeded, std::string& value)> OnFtpNeedInfo;
-  std::function<void()> OnFtpBusy, OnFtpReady, OnLoggedIn, OnDirectoryChanged,
-      OnDirectoryCreated, OnDirectoryDeleted, OnFileDeleted, OnFileRenamed, OnFileReceived,
-      OnFileStored, OnListingDone, OnFtpQuit, OnAborted;
+  std::function<void()> OnFtpBusy, OnFtpReady, OnLoggedIn, OnDirectoryChanged, OnDirectoryCreated,
+      OnDirectoryDeleted, OnFileDeleted, OnFileRenamed, OnFileReceived, OnFileStored, OnListingDone,
+      OnFtpQuit, OnAborted;
   // Kept for callers written against the published interface; the engine never fires them.
   std::function<void()> OnFileFound, OnIndexFileReceived, OnResolvedLinks, OnFileTransferred;
   TReconnectQuestion OnReconnectQuestion;
@@ -286,7 +286,7 @@ class TMFtp {
   std::string lastErrorText_;
   int lastErrorCode_ = 0;
   bool operationOk_ = true;
-  std::string operand_;  // RMD's directory, RNTO's new name
+  std::string operand_;   // RMD's directory, RNTO's new name
   std::string outgoing_;  // the rest of a command the socket could not take at once
   bool restoringDirectory_ = false;
   bool typeDetected_ = false;  // ServerType was found at login, not set by the user

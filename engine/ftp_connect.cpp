@@ -124,8 +124,7 @@ void TMFtp::ConnectionLost() {
     if (listener_.Listening()) listener_.Close();
     Error(FtpError::errLogin);
     ErrorTrapped = true;
-  } else if (!quitRequested_ ||
-             (!loggedIn_ && reconnectCounter_ >= 0 && lastErrorCode_ != 0)) {
+  } else if (!quitRequested_ || (!loggedIn_ && reconnectCounter_ >= 0 && lastErrorCode_ != 0)) {
     PrepareReconnect();
     if (reconnectWaiting_) {
       // The operation that ran is over; the reconnect must not find the engine busy.

@@ -10,7 +10,8 @@ bool TFtpReplyReader::Append(std::string_view bytes) {
   }
   buffer_.append(bytes);
   // Complete lines are taken before this matters; only an endless line reaches the bound.
-  return buffer_.size() - start_ <= kMaxPending || buffer_.find("\r\n", start_) != std::string::npos;
+  return buffer_.size() - start_ <= kMaxPending ||
+         buffer_.find("\r\n", start_) != std::string::npos;
 }
 
 bool TFtpReplyReader::NextLine(std::string& line) {

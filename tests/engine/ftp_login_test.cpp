@@ -41,7 +41,9 @@ TEST(FtpLogin, SendsTheCommandsOfEachScheme) {
   const std::vector<TProxyCase> cases = {
       {"direct", proxyNone, false, 0, {{"USER anna", "331 pw"}, {"PASS secret", "230 in"}}},
       {"HOST", proxyHost, true, 21,
-       {{"HOST ftp.example.com", "331 now USER"}, {"USER anna", "331 pw"}, {"PASS secret", "230 in"}}},
+       {{"HOST ftp.example.com", "331 now USER"},
+        {"USER anna", "331 pw"},
+        {"PASS secret", "230 in"}}},
       {"host!user port 21", proxyHostUser, true, 21,
        {{"USER ftp.example.com!anna", "331 pw"}, {"PASS secret", "230 in"}}},
       {"host!user port 2121", proxyHostUser, true, 2121,

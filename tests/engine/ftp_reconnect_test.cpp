@@ -36,9 +36,9 @@ TEST(FtpReconnect, LogsInAgainAndReturnsToTheDirectory) {
   e.log.Clear();
 
   e.ftp.SendCommand("NOOP");
-  ASSERT_TRUE(PumpUntil(e.loop, [&] {
-    return e.log.Count("dir changed") == 1 && !e.ftp.Reconnecting();
-  })) << e.log.Text() << server.Log();
+  ASSERT_TRUE(
+      PumpUntil(e.loop, [&] { return e.log.Count("dir changed") == 1 && !e.ftp.Reconnecting(); }))
+      << e.log.Text() << server.Log();
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(e.ftp.LoggedIn());
   EXPECT_EQ(e.ftp.CurrentDir, "/pub");

@@ -36,7 +36,9 @@ TEST(FtpReply, FoldsAndSplitsReplies) {
   const std::vector<TCase> cases = {
       {"one line", {"220 hi\r\n"}, {"220 hi"}},
       {"multi-line", {"220-a\r\n220-b\r\n331-c\r\n220x\r\n220 end\r\n"}, {"220 end"}},
-      {"split anywhere", {"2", "20-a\r", "\n220", " en", "d\r\n2", "30 ok\r\n"}, {"220 end", "230 ok"}},
+      {"split anywhere",
+       {"2", "20-a\r", "\n220", " en", "d\r\n2", "30 ok\r\n"},
+       {"220 end", "230 ok"}},
       {"not ended yet", {"220 hi"}, {}},
       {"lone LF and CR stay in the line", {"331 a\nb\rc\r\n"}, {"331 a\nb\rc"}},
       {"empty lines ignored", {"\r\n\r\n200 ok\r\n"}, {"200 ok"}},

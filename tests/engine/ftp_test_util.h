@@ -52,9 +52,8 @@ class TFtpLog {
   const std::vector<std::string>& Events() const { return events_; }
   const std::vector<std::string>& Conversation() const { return conversation_; }
   int Count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const auto& e) {
-      return e.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(events_.begin(), events_.end(),
+                                          [&](const auto& e) { return e.rfind(prefix, 0) == 0; }));
   }
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
@@ -109,7 +108,9 @@ struct TEngine {
 // The login a fake server script expects of TEngine, up to the PWD.
 inline std::string LoginScript(const std::string& syst = "215 UNIX Type: L8") {
   return "< 220 fake ready\n> USER anna\n< 331 Password\n> PASS secret\n< 230 In\n"
-         "> SYST\n< " + syst + "\n> REST 0\n< 350 Restarting at 0\n> REST 0\n< 350 Restarting at 0\n"
+         "> SYST\n< " +
+         syst +
+         "\n> REST 0\n< 350 Restarting at 0\n> REST 0\n< 350 Restarting at 0\n"
          "> PWD\n< 257 \"/home/anna\" is the current directory\n";
 }
 
