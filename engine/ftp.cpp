@@ -413,8 +413,12 @@ void TMFtp::Finished(TFtpOperation operation) {
       noopIntervalMs_ = 120000;
       keepAlive_.SetInterval(noopIntervalMs_);
       if (reconnecting_) {
-        restoringDirectory_ = true;
-        StartChangeDir(savedDirectory_);
+        if (savedDirectory_.empty()) {
+          reconnecting_ = false;  // there is no directory to return to
+        } else {
+          restoringDirectory_ = true;
+          StartChangeDir(savedDirectory_);
+        }
       }
       return;
     case TFtpOperation::ChangeDir:

@@ -48,6 +48,9 @@ void TMFtp::ChangeDirUp() {
 
 void TMFtp::CwdStep(const std::string& reply) {
   if (First(reply) != '2') {
+    // Failing to return to the directory of a lost connection must be heard: later relative
+    // commands would work elsewhere.
+    if (restoringDirectory_) reconnecting_ = false;
     CurrentDir.clear();
     Error(FtpError::errRefusedFile, kTextAccessDenied);
     Finish();
@@ -65,6 +68,7 @@ void TMFtp::PwdStep(const std::string& reply) {
   if (First(reply) == '2') {
     CurrentDir = ReplyDirectory(reply);
   } else {
+    if (restoringDirectory_) reconnecting_ = false;
     Error(FtpError::errCommand, reply);
   }
   Finish();
