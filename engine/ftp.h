@@ -193,6 +193,7 @@ class TMFtp {
   void PrepareReconnect();
   void ReconnectWaitOver();
   void AnnounceLossNow();
+  void EndRunningOperation();
   void Finished(TFtpOperation operation);
 
   // Login (ftp_login.cpp).

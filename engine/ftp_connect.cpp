@@ -128,18 +128,14 @@ void TMFtp::ConnectionLost() {
     PrepareReconnect();
     if (reconnectWaiting_) {
       // The operation that ran is over; the reconnect must not find the engine busy.
-      if (busy_) {
-        pending_ = TFtpOperation::None;
-        Finish();
-      }
+      EndRunningOperation();
       return;
     }
   }
   if (announceLoss_) {
     AnnounceLossNow();
-  } else if (busy_) {
-    pending_ = TFtpOperation::None;
-    Finish();
+  } else {
+    EndRunningOperation();
   }
 }
 
@@ -188,6 +184,19 @@ void TMFtp::ReconnectWaitOver() {
   (void)support::EnsureOnline(nullptr, false);
   reconnecting_ = true;
   ConnectionAttempt();
+}
+
+// An operation cut off by an unannounced loss still ends (its waiter must not hang); a
+// keep-alive NOOP was never the caller's, so it ends without the ready event.
+void TMFtp::EndRunningOperation() {
+  if (pending_ == TFtpOperation::KeepAliveNoop) {
+    busy_ = false;
+    pending_ = TFtpOperation::None;
+    return;
+  }
+  if (!busy_) return;
+  pending_ = TFtpOperation::None;
+  Finish();
 }
 
 void TMFtp::AnnounceLossNow() {
