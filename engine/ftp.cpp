@@ -2,6 +2,7 @@
 // finishing operations.
 #include "engine/ftp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -234,7 +235,8 @@ void TMFtp::FlushOutgoing() {
 void TMFtp::SetStep(TStep step) {
   step_ = step;
   if (step.Handle != nullptr && ReplyTimeOut > 0) {
-    replyDeadline_.SetInterval(ReplyTimeOut * 1000);
+    constexpr std::int32_t kLongest = 24 * 60 * 60;  // a day; keeps the milliseconds in range
+    replyDeadline_.SetInterval(std::min(ReplyTimeOut, kLongest) * 1000);
   } else {
     replyDeadline_.SetInterval(0);
   }
@@ -335,7 +337,7 @@ bool TMFtp::StartOperation(TFtpOperation operation) {
   if (busy_ && pending_ == TFtpOperation::KeepAliveNoop) {
     const std::weak_ptr<char> alive = alive_;
     loop_.RunUntil([&] { return alive.expired() || !busy_; },
-                   support::Clock::now() + std::chrono::seconds(ReplyTimeOut + 1));
+                   support::Clock::now() + std::chrono::seconds(ReplyTimeOut) + std::chrono::seconds(1));
     if (alive.expired()) return false;
   }
   // A login in progress counts as busy: its commands must not interleave with others.
