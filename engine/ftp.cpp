@@ -336,8 +336,8 @@ bool TMFtp::StartOperation(TFtpOperation operation) {
   // the reply deadline) instead of refusing the operation the caller asked for.
   if (busy_ && pending_ == TFtpOperation::KeepAliveNoop) {
     const std::weak_ptr<char> alive = alive_;
-    loop_.RunUntil([&] { return alive.expired() || !busy_; },
-                   support::Clock::now() + std::chrono::seconds(ReplyTimeOut) + std::chrono::seconds(1));
+    const auto patience = std::chrono::seconds(ReplyTimeOut) + std::chrono::seconds(1);
+    loop_.RunUntil([&] { return alive.expired() || !busy_; }, support::Clock::now() + patience);
     if (alive.expired()) return false;
   }
   // A login in progress counts as busy: its commands must not interleave with others.
