@@ -185,18 +185,21 @@ TEST(FtpCommands, SilentOrLostServerEndsTheOperationWithAnError) {
     std::string name;
     std::string script;
     TLines errors;
+    int replyTimeOut = 30;  // only the silent server waits for it
   };
   const std::vector<TCase> cases = {
-      {"no reply", "> CWD /a\nhang\n", {"error 26 ", "error 7 Connection timed out"}},
+      {"no reply", "> CWD /a\nhang\n", {"error 26 ", "error 7 Connection timed out"}, 1},
       {"connection dropped", "> CWD /a\nclose\n", {"error 26 "}},
       {"connection reset", "> CWD /a\nreset\n", {"error 26 "}},
       {"cut inside a reply", "> CWD /a\n<< 25\nclose\n", {"error 26 "}},
+      {"a reply that never ends", "> CWD /a\n<< " + std::string(70000, 'x') + "\nhang\n",
+       {"error 26 ", "error 12 Reply line too long"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TSession s(c.script);
     ASSERT_TRUE(s.Ready()) << s.e.log.Text();
-    s.e.ftp.ReplyTimeOut = 1;
+    s.e.ftp.ReplyTimeOut = c.replyTimeOut;
     const auto start = support::Clock::now();
     s.e.ftp.ChangeDir("/a");  // synchronous: returns once the operation ended
     EXPECT_LT(support::Clock::now() - start, std::chrono::seconds(20));

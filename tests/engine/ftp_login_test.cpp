@@ -1,6 +1,8 @@
 // TMFtp login against the scripted fake server: the exact commands of a direct login and of
 // each proxy scheme, how replies are read (multi-line, split, lone LF), the server family,
 // the resume probe, and logins that fail.
+#include <arpa/inet.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -264,15 +266,51 @@ TEST(FtpLogin, RefusedStepsFailTheLogin) {
 }
 
 TEST(FtpLogin, NoReplyEndsTheLoginWithinTheReplyTimeOut) {
-  TFakeFtp server("< 220 hi\n> USER anna\nhang\n");
+  for (const std::string script : {"hang\n", "< 220 hi\n> USER anna\nhang\n"}) {
+    SCOPED_TRACE(script);
+    TFakeFtp server(script);
+    ASSERT_TRUE(server.Started()) << server.Error();
+    TEngine e(server.Port());
+    e.ftp.ReplyTimeOut = 1;
+    EXPECT_FALSE(e.Login());
+    PumpUntil(e.loop, [&] { return e.log.Count("error 7") == 1; });
+    EXPECT_EQ(e.log.Errors(), (TLines{"error 26 ", "error 7 Connection timed out"}));
+    EXPECT_FALSE(e.ftp.Connected());
+    ASSERT_TRUE(server.WaitDone());
+  }
+}
+
+// A host name is looked up (here by a look-up the test controls) and the address it gave is
+// what the engine connects to and reports.
+TEST(FtpLogin, LooksUpAHostName) {
+  TFakeFtp server(LoginScript());
   ASSERT_TRUE(server.Started()) << server.Error();
-  TEngine e(server.Port());
-  e.ftp.ReplyTimeOut = 1;
-  EXPECT_FALSE(e.Login());
-  PumpUntil(e.loop, [&] { return e.log.Count("error 7") == 1; });
-  EXPECT_EQ(e.log.Errors(), (TLines{"error 26 ", "error 7 Connection timed out"}));
-  EXPECT_FALSE(e.ftp.Connected());
+  support::TEventLoop loop;
+  TMFtp ftp(loop, [](const std::string& name) {
+    return name == "ftp.example.test" ? TLookupOutcome{0, htonl(INADDR_LOOPBACK)}
+                                      : TLookupOutcome{11001, 0};
+  });
+  TFtpLog log;
+  log.Attach(ftp);
+  ftp.AutoRetry = false;
+  ftp.Username = "anna";
+  ftp.Password = "secret";
+  ftp.Port = static_cast<std::uint16_t>(server.Port());
+  ftp.SetServer(" ftp.example.test ");
+  ftp.Connect();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return ftp.LoggedIn() || !log.Errors().empty(); }));
+  ASSERT_TRUE(ftp.LoggedIn()) << log.Text();
+  EXPECT_EQ(log.Count("info 2 ftp.example.test"), 1);
+  EXPECT_EQ(log.Count("info 17 127.0.0.1"), 1);
+  EXPECT_EQ(log.Count("info 0 127.0.0.1"), 1);
+  ftp.Quit();
   ASSERT_TRUE(server.WaitDone());
+
+  ftp.SetServer("unknown.example.test");
+  log.Clear();
+  ftp.Connect();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return !log.Errors().empty(); }));
+  EXPECT_EQ(log.Errors(), TLines{"error 15 Address resolution error"});
 }
 
 // Failures before any greeting: reported by their own error alone (nothing was announced).
