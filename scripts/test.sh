@@ -9,5 +9,5 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
-bash scripts/build.sh fuzz fuzz_expansion listing_fuzz cache_fuzz
+bash scripts/build.sh fuzz fuzz_expansion listing_fuzz cache_fuzz ftp_session_fuzz
 ctest --test-dir build-fuzz -R '^fuzz_' --output-on-failure

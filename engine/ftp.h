@@ -1,0 +1,299 @@
+#pragma once
+// TMFtp: the FTP client engine's session. One object holds one control connection to one
+// server: it connects (through the dial-up check), logs in directly or through one of the
+// proxy schemes, tells the server family, keeps the current remote directory, runs the
+// directory and file commands, keeps an idle connection alive and reconnects after a loss.
+// Everything is reported through events with fixed codes (engine/ftp_codes.h).
+//
+// Every operation is asynchronous inside: it sends a command, installs the step that judges
+// the reply and returns; completion is posted to the loop (message 2128), so events never fire
+// inside the call that started the operation. With Asynchronous false the public operation
+// then pumps the loop until it has finished. Each awaited reply has a deadline (ReplyTimeOut):
+// a server that goes silent ends the operation with error 7.
+//
+// Files: ftp.cpp (events, sending, reading, failing, finishing), ftp_connect.cpp (connect,
+// loss and reconnect), ftp_login.cpp (login steps and proxy schemes), ftp_commands.cpp
+// (directory and file commands, raw commands, keep-alive). Data connections, transfers and
+// listings (operations 10, 12, 14, 23) belong to the data layer and are not here yet.
+// Tests: tests/engine/ftp_*_test.cpp (fake server and real servers)
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/ftp_codes.h"
+#include "engine/ftp_reply.h"
+#include "engine/server_type.h"
+#include "engine/socket.h"
+#include "support/event_loop.h"
+#include "support/result.h"
+
+namespace engine {
+
+inline constexpr unsigned kMsgConnectionGone = kWmUser + 1102;     // 2126
+inline constexpr unsigned kMsgOperationFinished = kWmUser + 1104;  // 2128
+
+// The reconnect question's texts, for a front end that shows it.
+struct TReconnectQuestionText {
+  static constexpr const char* Caption = "Disconnected...";
+  static constexpr const char* Headline =
+      "The FTP Connection broke. This can be due to bad connections, server problems or other "
+      "unknown network statuses.";
+  static constexpr const char* Prompt = "To continue, please select from the below actions.";
+  static constexpr const char* CountLabel = "Maximum retry count:";
+};
+
+class TMFtp {
+ public:
+  using TInfoListener = std::function<void(TMFtp&, FtpInfo, const std::string&)>;
+  using TErrorListener = std::function<void(TMFtp&, FtpError, const std::string&)>;
+  // Asked after a lost connection: the retry count (Retry, at least 1) or nothing (Cancel).
+  // Unset, the answer is Cancel, as everywhere without a user.
+  using TReconnectQuestion = std::function<std::optional<int>(int defaultRetries)>;
+
+  explicit TMFtp(support::TEventLoop& loop, TLookupFunction lookup = {});
+  virtual ~TMFtp();
+  TMFtp(const TMFtp&) = delete;
+  TMFtp& operator=(const TMFtp&) = delete;
+
+  static constexpr const char* Version = "Zandrel's FTP Engine - 4.1.0.1";
+
+  // --- Published properties -----------------------------------------------------------
+  void SetServer(std::string_view value);  // trimmed
+  const std::string& Server() const { return server_; }
+  std::uint16_t Port = 21;  // 0 means 21 at connect time
+  std::string Username = "anonymous";
+  std::string Password = "guest@example.com";
+  std::string Account;
+  std::int32_t TimeOut = 20;           // seconds for the name look-up and the TCP connect
+  std::int32_t ReplyTimeOut = 60;      // seconds each awaited reply may take
+  std::int32_t ReconnectDelay = 5000;  // ms between a loss and the reconnect attempt
+  TMFtpProxyType ProxyType = TMFtpProxyType::proxyNone;
+  std::string ProxyServer;
+  std::int32_t ProxyPort = 21;
+  std::string ProxyUsername, ProxyPassword;
+  bool Passive = false;
+  TMFtpTransferType TransferMode = TMFtpTransferType::BinaryTransfer;
+  TMFtpServerType ServerType = TMFtpServerType::ftpstAutoDetect;
+  std::string InitialDirectory;
+  bool SetInitialDirOnLogin = true;
+  std::string FileMask;
+  bool Cache = false;
+  std::int32_t CacheExpire = 7;
+  bool KeepOpen = true;
+  bool NoopStyle = true;
+  bool AutoRetry = true;
+  std::int32_t Retries = 5;
+  std::uint16_t RetryInterval = 5;
+  bool ErrorTrapped = false;
+  std::string LastLineRecv;
+  std::int32_t LastValue = 0;
+  std::string TransactionReply;
+  std::string TheFile, CurrentFile;
+  bool StampUpload = false;
+  bool DoingCancel = false;
+
+  bool Asynchronous() const { return asynchronous_; }
+  void SetAsynchronous(bool value);  // ignored while Busy
+  std::uint16_t NoopInterval() const;
+  void SetNoopInterval(std::uint16_t seconds);
+
+  // --- State ---------------------------------------------------------------------------
+  std::string CurrentDir;
+  bool Connected() const { return connected_; }
+  bool LoggedIn() const { return loggedIn_; }
+  bool Busy() const { return busy_; }
+  TFtpOperation PendingOperation() const { return pending_; }
+  bool CanResume() const { return canResume_; }
+  bool SizeSupported = true;
+  bool NoopSupported = true;
+  std::string LastType;
+  bool Reconnecting() const { return reconnecting_; }
+  // The last reported FtpError code; 0 when none since the operation began.
+  int LastErrorCode() const { return lastErrorCode_; }
+  bool OperationOk() const { return operationOk_; }
+  // Name of the step waiting for a reply, "" when none (for traces and tests).
+  const char* StepName() const { return step_.Name; }
+
+  // --- Events --------------------------------------------------------------------------
+  std::function<void(FtpInfo, const std::string&)> OnFtpInfo;
+  std::function<void(FtpError, const std::string&)> OnFtpError;
+  std::function<void(TMFtpInfoNeeded, std::string& value)> OnFtpNeedInfo;
+  std::function<void()> OnFtpBusy, OnFtpReady, OnLoggedIn, OnDirectoryChanged, OnDirectoryCreated,
+      OnDirectoryDeleted, OnFileDeleted, OnFileRenamed, OnFileReceived, OnFileStored, OnListingDone,
+      OnFtpQuit, OnAborted;
+  // Kept for callers written against the published interface; the engine never fires them.
+  std::function<void()> OnFileFound, OnIndexFileReceived, OnResolvedLinks, OnFileTransferred;
+  TReconnectQuestion OnReconnectQuestion;
+  // Each step change, by name ("USER", "PASS", "" when none): a trace for debugging.
+  std::function<void(const char* step)> OnStepChange;
+
+  // Slot 1 to 16, or -1 when the handler is empty or every slot is taken.
+  int AddInfoListener(TInfoListener handler);
+  int AddErrorListener(TErrorListener handler);
+  void RemoveInfoListener(int slot);
+  void RemoveErrorListener(int slot);
+
+  // --- Operations ----------------------------------------------------------------------
+  void Connect();
+  void Quit();
+  void Cancel();
+  void ChangeDir(std::string_view dir);
+  void ChangeDirUp();
+  void MakeDir(std::string_view name);
+  void RemoveDir(std::string_view name);
+  void DeleteFile(std::string_view name);
+  void Rename(std::string_view oldName, std::string_view newName);
+  void SendCommand(std::string_view command);
+  // SendCommand and wait until it finished; the failure is "Command failed: " + the reply for
+  // a 4xx or 5xx answer, or the error that ended the command (its Code is the reply's number,
+  // or 0 when no reply came).
+  support::Status Quote(std::string_view command);
+
+  support::TEventLoop& Loop() const { return loop_; }
+
+ protected:
+  // A reply step: judges one final reply line.
+  using TStepFunction = void (TMFtp::*)(const std::string& reply);
+  struct TStep {
+    const char* Name = "";
+    TStepFunction Handle = nullptr;
+  };
+
+  // The control connection as the steps see it; the fuzz target of the reply steps replaces
+  // it with a transport in memory (tests/fuzz/ftp_session_fuzz.cpp).
+  virtual bool ControlOpen() const;
+  virtual void WriteControl(const std::string& bytes);
+  virtual void CloseControl();  // the loss handling (ConnectionLost) follows
+  bool ReceiveBytes(std::string_view received);
+
+  // Sending and finishing (ftp.cpp).
+  bool SendLine(const std::string& command, TStep step);
+  void SetStep(TStep step);
+  void Finish();
+  bool StartOperation(TFtpOperation operation);
+  // Pumps the loop while an operation runs (only in synchronous mode unless `always`).
+  void WaitWhileBusy(bool always = false);
+  // Both fire at once, except inside a public call, whose outcome must reach the caller
+  // only after the call returned: then they are posted to the loop.
+  void Info(FtpInfo info, std::string text = {});
+  void Error(FtpError error, std::string text = {});
+  void Fail(FtpError error, std::string text = {});
+  bool CheckSocketError(std::uint16_t code);
+  std::string AskNeed(TMFtpInfoNeeded need, std::string current);
+
+  // Connecting and losing the connection (ftp_connect.cpp).
+  void ConnectionAttempt();
+  void HostResolved();
+  void SocketConnected();
+  void ConnectionLost();
+  void PrepareReconnect();
+  void ReconnectWaitOver();
+  void AnnounceLossNow();
+  void EndRunningOperation();
+  void Finished(TFtpOperation operation);
+
+  // Login (ftp_login.cpp).
+  void GreetingStep(const std::string& reply);
+  void HostStep(const std::string& reply);
+  void OpenStep(const std::string& reply);
+  void ProxyUserStep(const std::string& reply);
+  void ProxyPassStep(const std::string& reply);
+  void SiteStep(const std::string& reply);
+  void UserStep(const std::string& reply);
+  void PassStep(const std::string& reply);
+  void AcctStep(const std::string& reply);
+  void SystStep(const std::string& reply);
+  void RestProbeStep(const std::string& reply);
+  void RestAgainStep(const std::string& reply);
+  void StartCwdStep(const std::string& reply);
+  void LoginPwdStep(const std::string& reply);
+  void FamilyStep();
+  void DetectFrom(const std::string& reply);
+  void SendLoginPwd();
+
+  // Commands (ftp_commands.cpp).
+  void CwdStep(const std::string& reply);
+  void PwdStep(const std::string& reply);
+  void RmdStep(const std::string& reply);
+  void RnfrStep(const std::string& reply);
+  void RntoStep(const std::string& reply);
+  void GenericStep(const std::string& reply);
+  void QuitStep(const std::string& reply);
+  void NoopStep(const std::string& reply);
+  void KeepAliveTick();
+  std::string ReplyDirectory(const std::string& reply) const;
+
+ private:
+  // Marks the span of a public call (not its synchronous wait).
+  class TCallScope {
+   public:
+    explicit TCallScope(TMFtp& ftp) : ftp_(ftp) { ++ftp_.callDepth_; }
+    ~TCallScope() { --ftp_.callDepth_; }
+    TCallScope(const TCallScope&) = delete;
+    TCallScope& operator=(const TCallScope&) = delete;
+
+   private:
+    TMFtp& ftp_;
+  };
+
+  void FireInfo(FtpInfo info, const std::string& text);
+  void FireError(FtpError error, const std::string& text);
+  void DataAvailable();
+  void FlushOutgoing();
+  void CloseQuietly();
+  void StartChangeDir(std::string_view dir);
+  void HandleLine(const std::string& line);
+  void HandleMessage(const TSocketMessage& message);
+  void ReplyDeadlinePassed();
+
+  support::TEventLoop& loop_;
+  TMSocket control_;
+  // The data layer's sockets: the data connection and the active-mode listener.
+  TMSocket data_;
+  TMSocket listener_;
+  support::TTimer keepAlive_;
+  support::TTimer replyDeadline_;
+  support::TTimer reconnectWait_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+
+  std::string server_;
+  int callDepth_ = 0;
+  bool asynchronous_ = true;
+  int noopIntervalMs_ = 120000;
+  bool connected_ = false;
+  bool loggedIn_ = false;
+  bool busy_ = false;
+  TFtpOperation pending_ = TFtpOperation::None;
+  TStep step_;
+  TFtpReplyReader reader_;
+  bool readingReplies_ = false;
+  bool canResume_ = false;
+  bool quitRequested_ = false;
+  bool reconnecting_ = false;
+  bool preparingReconnect_ = false;
+  bool reconnectWaiting_ = false;
+  bool announceLoss_ = false;
+  bool lossBeforeReconnect_ = false;
+  std::int32_t reconnectCounter_ = 0;
+  std::string savedServer_;
+  std::uint16_t savedPort_ = 21;
+  bool usingProxy_ = false;
+  std::string savedDirectory_;
+  std::string pendingErrorText_;
+  std::string lastErrorText_;
+  int lastErrorCode_ = 0;
+  bool operationOk_ = true;
+  std::string operand_;   // RMD's directory, RNTO's new name
+  std::string outgoing_;  // the rest of a command the socket could not take at once
+  bool restoringDirectory_ = false;
+  bool typeDetected_ = false;  // ServerType was found at login, not set by the user
+  std::string addressText_;
+  std::array<TInfoListener, 16> infoListeners_;
+  std::array<TErrorListener, 16> errorListeners_;
+};
+
+}  // namespace engine

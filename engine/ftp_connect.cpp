@@ -1,0 +1,239 @@
+// TMFtp: connecting (name look-up, TCP connect, greeting), losing the control connection,
+// the reconnect after a loss, and cancelling a connection attempt.
+#include <string>
+#include <utility>
+
+#include "engine/ftp.h"
+#include "engine/ftp_paths.h"
+#include "support/dial_state.h"
+#include "support/text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTextNoServer = "No server to connect to";
+
+}  // namespace
+
+void TMFtp::Connect() {
+  const TCallScope call(*this);
+  quitRequested_ = false;
+  reconnecting_ = false;
+  reconnectCounter_ = 0;
+  busy_ = false;
+  loggedIn_ = false;
+  reconnectWait_.SetInterval(0);
+  reconnectWaiting_ = false;
+  preparingReconnect_ = false;
+  restoringDirectory_ = false;
+  savedDirectory_.clear();
+  // A family we detected belonged to the last server; the next one is asked again.
+  if (std::exchange(typeDetected_, false)) ServerType = TMFtpServerType::ftpstAutoDetect;
+  // A failed dial is not fatal here: the connect that follows reports what is wrong.
+  (void)support::EnsureOnline(nullptr, false);
+  ConnectionAttempt();
+}
+
+void TMFtp::ConnectionAttempt() {
+  if (busy_) {
+    Info(FtpInfo::infoBusy);
+    return;
+  }
+  control_.LastError = 0;
+  CurrentDir.clear();
+  reader_.Reset();
+  lastErrorCode_ = 0;
+  operationOk_ = true;
+  SizeSupported = true;
+  NoopSupported = true;
+  LastType.clear();
+  --reconnectCounter_;
+  // Dropping an earlier connection here is no loss to report.
+  CloseQuietly();
+  control_.RecreateSocket();
+  connected_ = false;
+  pending_ = TFtpOperation::None;
+
+  // The proxy is the peer; Server and Port keep the real server for the login commands.
+  std::string target = server_;
+  std::uint16_t port = Port;
+  usingProxy_ = false;
+  if (support::Trim(ProxyServer).empty()) {
+    ProxyType = TMFtpProxyType::proxyNone;
+  } else if (ProxyType != TMFtpProxyType::proxyNone) {
+    usingProxy_ = true;
+    target = support::Trim(ProxyServer);
+    port = static_cast<std::uint16_t>(ProxyPort);
+  }
+  if (target.empty()) {
+    const std::string answer = support::Trim(AskNeed(TMFtpInfoNeeded::needServer, ""));
+    if (answer.empty()) {
+      Error(FtpError::errNoServer, kTextNoServer);
+      Finish();
+      return;
+    }
+    server_ = answer;
+    target = answer;
+  }
+  if (port == 0) port = 21;
+
+  control_.TimeOut = TimeOut;
+  control_.SetServer(target);
+  control_.Port = port;
+  control_.SetPort(port);
+  if (!control_.AddressText().empty()) {
+    control_.SetAddress(control_.AddressText());
+    addressText_ = control_.AddressText();
+    control_.Connect();
+    CheckSocketError(control_.LastError);
+  } else {
+    Info(FtpInfo::infoResolving, control_.HostName());
+    control_.ResolveHost(control_.HostName());
+    CheckSocketError(control_.LastError);
+  }
+}
+
+void TMFtp::HostResolved() {
+  if (CheckSocketError(control_.LastError)) return;
+  control_.UseResolvedAddress();
+  addressText_ = control_.GetRemoteAddress();
+  Info(FtpInfo::infoConnecting, addressText_);
+  control_.Connect();
+  CheckSocketError(control_.LastError);
+}
+
+void TMFtp::SocketConnected() {
+  if (CheckSocketError(control_.LastError)) return;
+  Info(FtpInfo::infoConnected, addressText_);
+  connected_ = true;
+  reader_.Reset();
+  SetStep({"greeting", &TMFtp::GreetingStep});
+}
+
+// The control connection is gone, closed by the server, by a failure or by Close.
+void TMFtp::ConnectionLost() {
+  if (preparingReconnect_) return;
+  connected_ = false;
+  SetStep({});
+  outgoing_.clear();
+  reader_.Reset();
+  if (!AutoRetry || loop_.Ending()) {
+    reconnecting_ = false;
+    if (data_.Connected()) data_.Close();
+    if (listener_.Listening()) listener_.Close();
+    Error(FtpError::errLogin);
+    ErrorTrapped = true;
+  } else if (!quitRequested_ || (!loggedIn_ && reconnectCounter_ >= 0 && lastErrorCode_ != 0)) {
+    PrepareReconnect();
+    if (reconnectWaiting_) {
+      // The operation that ran is over; the reconnect must not find the engine busy.
+      EndRunningOperation();
+      return;
+    }
+  }
+  if (announceLoss_) {
+    AnnounceLossNow();
+  } else {
+    EndRunningOperation();
+  }
+}
+
+// Asks (when the retries are used up) and schedules the next attempt; reconnectWaiting_
+// tells whether one was scheduled.
+void TMFtp::PrepareReconnect() {
+  preparingReconnect_ = true;
+  const bool announceBefore = announceLoss_;
+  announceLoss_ = false;
+  reconnecting_ = false;
+  if (reconnectCounter_ <= 0) {
+    std::optional<int> answer;
+    if (OnReconnectQuestion) {
+      const auto ask = OnReconnectQuestion;
+      answer = ask(5);
+    }
+    if (!answer || *answer <= 0) {
+      preparingReconnect_ = false;
+      // A loss that will not be retried is announced as any other.
+      announceLoss_ = announceBefore;
+      if (data_.Connected()) data_.Close();
+      if (listener_.Listening()) listener_.Close();
+      Error(FtpError::errLogin);
+      ErrorTrapped = true;
+      return;
+    }
+    reconnectCounter_ = *answer;
+  }
+  Error(FtpError::errReset, "Connection reset by peer");
+  Info(FtpInfo::infoStatus, "Reconnecting (" + std::to_string(Retries - reconnectCounter_ + 1) +
+                                "/" + std::to_string(Retries) + ").");
+  if (!CurrentDir.empty()) savedDirectory_ = AddSlash(CurrentDir, false);
+  reconnectWaiting_ = true;
+  reconnectWait_.SetInterval(ReconnectDelay > 0 ? ReconnectDelay : 1);
+}
+
+void TMFtp::ReconnectWaitOver() {
+  reconnectWait_.SetInterval(0);
+  reconnectWaiting_ = false;
+  preparingReconnect_ = false;
+  if (loop_.Ending()) {
+    announceLoss_ = true;
+    AnnounceLossNow();
+    return;
+  }
+  (void)support::EnsureOnline(nullptr, false);
+  reconnecting_ = true;
+  ConnectionAttempt();
+}
+
+// An operation cut off by an unannounced loss still ends (its waiter must not hang); a
+// keep-alive NOOP was never the caller's, so it ends without the ready event.
+void TMFtp::EndRunningOperation() {
+  if (pending_ == TFtpOperation::KeepAliveNoop) {
+    busy_ = false;
+    pending_ = TFtpOperation::None;
+    return;
+  }
+  if (!busy_) return;
+  pending_ = TFtpOperation::None;
+  Finish();
+}
+
+void TMFtp::AnnounceLossNow() {
+  connected_ = false;
+  Info(FtpInfo::infoStatus, kTextDisconnected);
+  control_.PostMessage(kMsgConnectionGone);
+  pending_ = TFtpOperation::None;
+  Finish();
+}
+
+void TMFtp::Cancel() {
+  const TCallScope call(*this);
+  if (reconnectWaiting_) {
+    reconnectWait_.SetInterval(0);
+    reconnectWaiting_ = false;
+    preparingReconnect_ = false;
+    reconnecting_ = false;
+    announceLoss_ = true;
+    AnnounceLossNow();
+    return;
+  }
+  if ((pending_ == TFtpOperation::None || pending_ == TFtpOperation::Login) && !loggedIn_) {
+    reconnectCounter_ = -1;
+    // The user ended the attempt: the loss that follows is not retried.
+    quitRequested_ = true;
+    announceLoss_ = true;
+    // The loss handling runs, unless there was no socket at all.
+    if (ControlOpen()) {
+      CloseControl();
+    } else {
+      control_.Close();
+    }
+    if (OnAborted) {
+      const auto handler = OnAborted;
+      handler();
+    }
+  }
+}
+
+}  // namespace engine
