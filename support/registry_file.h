@@ -1,0 +1,48 @@
+#pragma once
+// The text form of one root key of the registry store (support/registry.h):
+// parsing, which accepts any bytes and skips what it cannot read, and writing,
+// which escapes every byte that could break a line or a name so that what was
+// written reads back the same. Tests: tests/support/registry_test.cpp
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/registry.h"
+
+namespace support {
+
+struct TRegValue {
+  std::string Name{};
+  TRegDataType Type = TRegDataType::String;
+  std::string Bytes{};       // String and Binary
+  std::int32_t Integer = 0;  // Integer
+};
+
+struct TRegKey {
+  std::string Path;  // parts joined by "\", as first created
+  std::vector<TRegValue> Values{};
+
+  TRegValue *Find(std::string_view name);
+  const TRegValue *Find(std::string_view name) const;
+};
+
+struct TRegHive {
+  std::vector<TRegKey> Keys;
+
+  TRegKey *Find(std::string_view path);
+  const TRegKey *Find(std::string_view path) const;
+  // The key itself is stored, or a key below it is.
+  bool Exists(std::string_view path) const;
+  TRegKey &Add(std::string_view path);  // the existing key, or a new one
+};
+
+// "\a\\b\" becomes "a\b": no empty parts, no leading or trailing separator.
+std::string NormalizeKeyPath(std::string_view path);
+// `path` lies strictly below `parent` ("" is the root).
+bool IsBelow(std::string_view path, std::string_view parent);
+
+TRegHive ParseRegistryText(std::string_view text);
+std::string RegistryText(const TRegHive &hive);
+
+}  // namespace support
