@@ -22,6 +22,7 @@ TIniText::TLine TIniText::Classify(std::string raw) {
   if (t[0] == '[') {
     const size_t close = t.find(']');
     line.Kind = TLine::Kind::Section;
+    line.Closed = close != std::string::npos;
     line.Section = Trim(std::string_view(t).substr(1, close == std::string::npos ? t.size() - 1
                                                                                  : close - 1));
     return line;
@@ -55,7 +56,9 @@ TIniText::TIniText(std::string_view text) {
 long TIniText::FindSection(std::string_view section, size_t& end) const {
   const std::string name = Trim(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].Kind != TLine::Kind::Section || !SameText(lines_[i].Section, name)) continue;
+    if (lines_[i].Kind != TLine::Kind::Section || !lines_[i].Closed ||
+        !SameText(lines_[i].Section, name))
+      continue;
     end = i + 1;
     while (end < lines_.size() && lines_[end].Kind != TLine::Kind::Section) ++end;
     return static_cast<long>(i);
@@ -77,7 +80,7 @@ const std::string* TIniText::Find(std::string_view section, std::string_view key
 std::vector<std::string> TIniText::Sections() const {
   std::vector<std::string> names;
   for (const auto& line : lines_) {
-    if (line.Kind != TLine::Kind::Section) continue;
+    if (line.Kind != TLine::Kind::Section || !line.Closed) continue;
     bool seen = false;
     for (const auto& n : names) seen = seen || SameText(n, line.Section);
     if (!seen) names.push_back(line.Section);

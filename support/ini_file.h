@@ -5,7 +5,8 @@
 // only its own line: an existing key gets its new value in place, a new key goes after the
 // last entry of its section, a new section at the end; everything else of the file, its
 // comments and its line ends (CR LF for a new file) stay as they were. The file is created on
-// the first write (its folder must exist) and replaced atomically.
+// the first write (its folder must exist) and replaced atomically. A header without its
+// closing bracket starts a section that no name finds.
 // Tests: tests/support/ini_file_test.cpp
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ class TIniText {
     std::string Section{};  // for a section header: the trimmed name
     std::string Key{};      // for an entry: the trimmed key
     std::string Value{};    // for an entry: the trimmed value
+    bool Closed = false;    // a section header with its ']'; one without is found by no name
     enum class Kind { Other, Section, Entry } Kind = Kind::Other;
   };
   static TLine Classify(std::string raw);

@@ -1,6 +1,7 @@
 #include "support/phone_book.h"
 
 #include "support/home_folder.h"
+#include "support/ini_file.h"
 #include "support/text.h"
 #include "support/whole_file.h"
 
@@ -10,28 +11,24 @@ namespace {
 
 constexpr long long kMaxTimeoutSeconds = 3600;
 
-// Sets the key of an entry unless an earlier line set it already.
-void ApplyKey(TPhoneBookEntry& entry, std::vector<std::string>& seen, const std::string& key,
-              const std::string& value) {
-  for (const auto& k : seen)
-    if (SameText(k, key)) return;
-  seen.push_back(key);
-  if (SameText(key, "Up")) {
-    entry.Up = value;
-  } else if (SameText(key, "Down")) {
-    entry.Down = value;
-  } else if (SameText(key, "Test")) {
-    entry.Test = value;
-  } else if (SameText(key, "User")) {
-    entry.User = value;
-  } else if (SameText(key, "Password")) {
-    entry.Password = value;
-    entry.PasswordSaved = true;
-  } else if (SameText(key, "Timeout")) {
-    long long seconds = 0;
-    if (TryParseInt(value, seconds) && seconds >= 1 && seconds <= kMaxTimeoutSeconds)
-      entry.TimeoutSeconds = static_cast<int>(seconds);
-  }
+TPhoneBookEntry ReadEntry(const TIniText& ini, const std::string& name) {
+  TPhoneBookEntry entry{.Name = name};
+  const auto get = [&](const char* key, std::string& out) {
+    const std::string* value = ini.Find(name, key);
+    if (value != nullptr) out = *value;
+    return value != nullptr;
+  };
+  get("Up", entry.Up);
+  get("Down", entry.Down);
+  get("Test", entry.Test);
+  get("User", entry.User);
+  entry.PasswordSaved = get("Password", entry.Password);
+  std::string timeout;
+  long long seconds = 0;
+  if (get("Timeout", timeout) && TryParseInt(timeout, seconds) && seconds >= 1 &&
+      seconds <= kMaxTimeoutSeconds)
+    entry.TimeoutSeconds = static_cast<int>(seconds);
+  return entry;
 }
 
 }  // namespace
@@ -46,31 +43,9 @@ std::string PhoneBookPath() { return HomeFolder() + "/PhoneBook.ini"; }
 
 TPhoneBook ParsePhoneBook(std::string_view text) {
   TPhoneBook book;
-  TPhoneBookEntry* current = nullptr;  // nullptr: outside an entry, or in a repeated one
-  std::vector<std::string> seen;       // keys the current entry has set
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string line = Trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      const size_t close = line.rfind(']');
-      const std::string name = close == std::string::npos ? "" : Trim(line.substr(1, close - 1));
-      current = nullptr;
-      seen.clear();
-      if (!name.empty() && book.Find(name) == nullptr) {
-        book.Entries.push_back(TPhoneBookEntry{.Name = name});
-        current = &book.Entries.back();
-      }
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (current == nullptr || eq == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, eq));
-    if (!key.empty()) ApplyKey(*current, seen, key, Trim(line.substr(eq + 1)));
-  }
+  const TIniText ini(text);
+  for (const std::string& name : ini.Sections())
+    if (!name.empty()) book.Entries.push_back(ReadEntry(ini, name));
   return book;
 }
 

@@ -23,7 +23,9 @@ constexpr std::string_view kSample =
     "[ other ]\r\n"
     "x=1\r\n"
     "[MAIN]\r\n"
-    "late=in a repeated section\r\n";
+    "late=in a repeated section\r\n"
+    "[unclosed\r\n"
+    "hidden=1\r\n";
 
 TEST(IniText, ReadsByTheProfileRules) {
   const TIniText ini(kSample);
@@ -41,6 +43,7 @@ TEST(IniText, ReadsByTheProfileRules) {
       {"Main", "top", nullptr},
       {"Main", "no equals sign", nullptr},
       {"None", "x", nullptr},
+      {"unclosed", "hidden", nullptr},  // a header without ']' is found by no name
   };
   for (const auto& c : cases) {
     const std::string* value = ini.Find(c.section, c.key);
