@@ -1,10 +1,20 @@
-// Commands for registry, INI and text files.
+// Commands for registry values, INI files and text files.
+#include <algorithm>
+
 #include "runner/commands/command_families.h"
+#include "runner/commands/storage_family.h"
+#include "support/text.h"
 
 namespace runner_commands {
 
-void RunStorageCommand(runner::TScriptOltavo&, const support::TKeywordRow&, const std::string&) {
-  // Recognised and echoed; carried out in a later version.
+void RunStorageCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
+                       const std::string& statement) {
+  const std::string argument = support::Trim(
+      std::string_view(statement).substr(std::min(row.text.size(), statement.size())));
+  if (RunRegistryStatement(runner, row.keyword, argument)) return;
+  if (RunIniStatement(runner, row.keyword, argument)) return;
+  RunTextFileStatement(runner, row.keyword, argument);
+  // EDITTEXT and EDITFILE wait for the editor window of a later version.
 }
 
 }  // namespace runner_commands

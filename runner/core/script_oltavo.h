@@ -13,6 +13,7 @@
 #include "runner/core/command_line.h"
 #include "runner/core/conditions.h"
 #include "runner/core/script_loader.h"
+#include "runner/core/text_file_slots.h"
 #include "runner/core/transcript.h"
 #include "runner/core/user_windows.h"
 #include "runner/core/variables.h"
@@ -72,6 +73,8 @@ class TScriptOltavo {
   // Switches the runner window's layout (0 normal, 1 graphic); nothing when it is already so.
   void SetWindowMode(int mode);
   TUserWindows& UserWindows() { return userWindows_; }
+  // The script's open text files (OUTPUTOPEN, INPUTOPEN, ...).
+  TTextFileSlots& TextFiles() { return textFiles_; }
 
   // The handler of a command family; families without one do nothing.
   void SetCommandHandler(support::TKeywordFamily family, TCommandHandler handler);
@@ -124,6 +127,7 @@ class TScriptOltavo {
   TVariableStore vars_;
   TIncludeContext includes_;  // kept for the whole run: run-time includes extend it
   TUserWindows userWindows_;
+  TTextFileSlots textFiles_;
   support::TTimer starta_, halta_, holdup_;
   TOfflineQueries offline_;
   IConditionQueries* queries_ = &offline_;

@@ -1,0 +1,167 @@
+// Registry, INI and text-file statements run one by one through the runner object, with the
+// files they leave checked byte for byte. Whole scripts: tests/scripts/storage_*.ftp.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "runner/commands/command_families.h"
+#include "runner/core/script_oltavo.h"
+#include "runner/ui/console_front_end.h"
+#include "support/event_loop.h"
+#include "support/registry.h"
+#include "test_support/temp_dir.h"
+
+namespace {
+
+using testing_support::TTempDir;
+
+struct TRunner {
+  TTempDir dir;
+  std::FILE* sink = std::tmpfile();
+  support::TEventLoop loop;
+  runner_ui::TConsoleFrontEnd ui{sink, sink};
+  runner::TScriptOltavo runner{loop, ui, runner::TCommandLine::Parse(2, Argv()), "1"};
+
+  static const char* const* Argv() {
+    static const char* const argv[] = {"corvane", "job.ftp", nullptr};
+    return argv;
+  }
+  TRunner() {
+    runner_commands::RegisterCommandFamilies(runner);
+    runner.CurrentLocalDir = dir.Str();
+  }
+  ~TRunner() { std::fclose(sink); }
+
+  // Runs one statement as the loop would; the Success it leaves, or "error: message" for a
+  // statement error.
+  std::string Do(const std::string& statement) {
+    runner.Success = true;
+    const support::TKeywordRow* row = support::RecognizeKeyword(statement);
+    EXPECT_NE(row, nullptr) << statement;
+    try {
+      if (row != nullptr) runner.RunCommand(*row, statement);
+    } catch (const std::exception& e) {
+      return std::string("error: ") + e.what();
+    }
+    return runner.Success ? "ok" : "failed";
+  }
+  std::string File(const std::string& name) { return TTempDir::ReadFile(dir.Str() + "/" + name); }
+};
+
+struct TStep {
+  std::string statement;
+  std::string outcome;
+};
+
+void RunSteps(TRunner& r, const std::vector<TStep>& steps) {
+  for (const TStep& step : steps) EXPECT_EQ(r.Do(step.statement), step.outcome) << step.statement;
+}
+
+TEST(TextFileCommands, SlotsWriteReadAndFailWithoutALine) {
+  TRunner r;
+  RunSteps(r, {
+                  {"OUTPUTWRITE 1 \"never opened\"", "failed"},
+                  {"OUTPUTOPEN 1 out.txt", "ok"},
+                  {"OUTPUTWRITE 1 \"first line\"", "ok"},
+                  {"OUTPUTWRITE 1 second extra words are not written", "ok"},
+                  {"OUTPUTOPEN 1 out.txt", "ok"},  // reopening truncates
+                  {"OUTPUTWRITE 1 \"first line\"", "ok"},
+                  {"OUTPUTCLOSE 1", "ok"},
+                  {"OUTPUTCLOSE 1", "failed"},
+                  {"OUTPUTAPPEND 2 out.txt", "ok"},
+                  {"OUTPUTWRITE 2 second", "ok"},
+                  {"OUTPUTCLOSE 2", "ok"},
+                  {"OUTPUTOPEN 20 x.txt", "failed"},
+                  {"OUTPUTOPEN -1 x.txt", "failed"},
+                  {"OUTPUTOPEN one x.txt", "error: 'one' is not a valid integer value"},
+                  {"INPUTOPEN 0 missing.txt", "failed"},
+                  {"INPUTREAD 0 v", "failed"},
+                  {"INPUTOPEN 0 out.txt", "ok"},
+                  {"INPUTREAD 0 a", "ok"},
+                  {"INPUTREAD 0 b", "ok"},
+                  {"INPUTREAD 0 b", "failed"},  // at the end: b keeps its value
+                  {"INPUTCLOSE 0", "ok"},
+                  {"INPUTCLOSE 0", "failed"},
+              });
+  EXPECT_EQ(r.File("out.txt"), "first line\r\nsecond\r\n");
+  EXPECT_EQ(r.runner.Vars().GetVar("a"), "first line");
+  EXPECT_EQ(r.runner.Vars().GetVar("b"), "second");
+  EXPECT_FALSE(std::filesystem::exists(r.dir.Path() / "x.txt"));
+}
+
+TEST(TextFileCommands, InputLinesEndAtCrLfLfOrCr) {
+  TRunner r;
+  r.dir.WriteFile("in.txt", "one\r\ntwo\nthree\rfour\r\n\r\nlast");
+  r.Do("INPUTOPEN 5 in.txt");
+  std::vector<std::string> lines;
+  while (r.Do("INPUTREAD 5 line") == "ok") lines.push_back(r.runner.Vars().GetVar("line") + "|");
+  EXPECT_EQ(lines, (std::vector<std::string>{"one|", "two|", "three|", "four|", "|", "last|"}));
+  r.dir.WriteFile("empty.txt", "");
+  r.Do("INPUTOPEN 6 empty.txt");
+  EXPECT_EQ(r.Do("INPUTREAD 6 line"), "failed");
+}
+
+TEST(TextFileCommands, WholeFileWritesCutAtCarriageReturns) {
+  TRunner r;
+  r.runner.Vars().SetVar("two", "  one \r\n two \r three ");
+  RunSteps(r, {
+                  {"SAVETOFILE saved.txt \"  one \r two \"", "ok"},
+                  {"ADDTOFILE saved.txt more", "ok"},  // continues the unfinished last line
+                  {"ADDTOFILE added.txt \"a\rb\"", "ok"},
+                  {"SAVETOFILE " + r.dir.Str() + "/no/such/folder/x.txt text", "failed"},
+              });
+  EXPECT_EQ(r.File("saved.txt"), "one\r\ntwomore");
+  EXPECT_EQ(r.File("added.txt"), "a\r\nb");
+
+  // A replaced file keeps nothing of its old text; a link is written through.
+  std::filesystem::create_symlink("saved.txt", r.dir.Path() / "link.txt");
+  EXPECT_EQ(r.Do("SAVETOFILE link.txt new"), "ok");
+  EXPECT_TRUE(std::filesystem::is_symlink(r.dir.Path() / "link.txt"));
+  EXPECT_EQ(r.File("saved.txt"), "new");
+}
+
+TEST(IniCommands, ReadAndWriteThroughTheCurrentFile) {
+  TRunner r;
+  std::string error;
+  r.runner.Vars().SetNumVar("wait", 1, error);  // as NUMVARIABLE does
+  r.runner.Vars().SetNumVar("missing", 1, error);
+  RunSteps(r, {
+                  {"READINIFILE v Section", "ok"},       // too few arguments: a line only
+                  {"READINIFILE v Section Key", "ok"},   // no file yet: a line only
+                  {"OPENINIFILE settings.ini", "ok"},
+                  {"WRITEINIFILE \"ftp.example\" Server Host", "ok"},
+                  {"WRITEINIFILE \"2 * 60\" Server Wait", "ok"},
+                  {"READINIFILE host server HOST", "ok"},
+                  {"READINIFILE wait Server Wait", "ok"},
+                  {"READINIFILE missing Server None", "ok"},
+                  {"WRITEINIFILE \"x\" \"bad]section\" Key", "failed"},
+                  {"CLOSEINIFILE", "ok"},
+              });
+  EXPECT_EQ(r.File("settings.ini"), "[Server]\r\nHost=ftp.example\r\nWait=2 * 60\r\n");
+  EXPECT_EQ(r.runner.Vars().GetVar("host"), "ftp.example");
+  EXPECT_EQ(r.runner.Vars().GetNumVar("wait"), 120);
+  EXPECT_EQ(r.runner.Vars().GetNumVar("missing"), 0);
+  EXPECT_EQ(r.runner.Vars().GetVar("CurrentInifile"), "");
+}
+
+TEST(RegistryCommands, ReadsCreateTheKeyAndWritesStoreStrings) {
+  TRunner r;
+  RunSteps(r, {
+                  {"REGCURRENTUSERREAD \"Software\\Maker\\Tool\" Missing", "ok"},
+                  {"REGCURRENTUSERWRITE \"Software\\Maker\\Tool\" Colour \"dark blue\"", "ok"},
+                  {"REGLOCALMACHINEWRITE Software\\Other Value 1", "ok"},
+              });
+  EXPECT_EQ(r.runner.Vars().GetVar("RegResult"), "");
+  EXPECT_TRUE(support::TRegistry(support::TRootKey::CurrentUser).KeyExists("Software\\Maker"));
+  EXPECT_EQ(r.Do("REGCURRENTUSERREAD \"software\\maker\\tool\" colour"), "ok");
+  EXPECT_EQ(r.runner.Vars().GetVar("RegResult"), "dark blue");
+
+  // A value of another type is a statement error.
+  support::TRegistry reg(support::TRootKey::CurrentUser);
+  ASSERT_TRUE(reg.OpenKey("Software\\Maker\\Tool", false));
+  ASSERT_TRUE(reg.WriteInteger("Count", 3).Ok());
+  EXPECT_EQ(r.Do("REGCURRENTUSERREAD Software\\Maker\\Tool Count"),
+            "error: Invalid data type for 'Count'");
+}
+
+}  // namespace
