@@ -23,9 +23,9 @@ std::optional<support::TIniFile> IniFileFor(runner::TScriptOltavo& runner,
                                             const std::vector<std::string>& args,
                                             const char* what) {
   if (args.size() < 4) {
-    runner.WriteTranscript(TranscriptKind::trAlways,
-                           std::string("   ---> Error: Wrong number of parameters for INIfile ") +
-                               what + " !");
+    runner.WriteTranscript(
+        TranscriptKind::trAlways,
+        std::string("   ---> Error: Wrong number of parameters for INIfile ") + what + " !");
     return std::nullopt;
   }
   const std::string file = runner.Vars().GetVar(kCurrentIniFile);
@@ -69,14 +69,17 @@ void Write(runner::TScriptOltavo& runner, const std::string& argument) {
 
 }  // namespace
 
-bool RunIniStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                     const std::string& argument) {
+bool RunIniStatement(runner::TScriptOltavo& runner, TKeyword keyword, const std::string& argument) {
   if (keyword == TKeyword::OPENINIFILE)
     runner.Vars().SetVar(kCurrentIniFile, runner::SplitTwoArgs(argument).first);
-  else if (keyword == TKeyword::CLOSEINIFILE) runner.Vars().SetVar(kCurrentIniFile, "");
-  else if (keyword == TKeyword::READINIFILE) Read(runner, argument);
-  else if (keyword == TKeyword::WRITEINIFILE) Write(runner, argument);
-  else return false;
+  else if (keyword == TKeyword::CLOSEINIFILE)
+    runner.Vars().SetVar(kCurrentIniFile, "");
+  else if (keyword == TKeyword::READINIFILE)
+    Read(runner, argument);
+  else if (keyword == TKeyword::WRITEINIFILE)
+    Write(runner, argument);
+  else
+    return false;
   return true;
 }
 

@@ -72,8 +72,10 @@ bool RunRegistryStatement(runner::TScriptOltavo& runner, TKeyword keyword,
                           const std::string& argument) {
   for (const auto& s : kStatements) {
     if (s.keyword != keyword) continue;
-    if (s.write) Write(runner, s.root, argument);
-    else Read(runner, s.root, argument);
+    if (s.write)
+      Write(runner, s.root, argument);
+    else
+      Read(runner, s.root, argument);
     return true;
   }
   return false;

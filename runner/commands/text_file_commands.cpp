@@ -55,7 +55,8 @@ Status AddToFile(const std::string& path, const std::string& text) {
   if (fd < 0) return support::LastSystemError("Cannot open " + path);
   const bool ok = support::WriteAll(fd, FileText(text));
   const int error = errno;
-  if (::close(fd) != 0 || !ok) return support::SystemError(ok ? errno : error, "Cannot write " + path);
+  if (::close(fd) != 0 || !ok)
+    return support::SystemError(ok ? errno : error, "Cannot write " + path);
   return {};
 }
 

@@ -70,7 +70,8 @@ Status TTextFileSlots::CloseOutput(long long slot) {
   if (*fd.Value() < 0) return NotOpen(slot);
   const int result = ::close(*fd.Value());
   *fd.Value() = -1;
-  if (result != 0) return support::LastSystemError("Cannot close file slot " + std::to_string(slot));
+  if (result != 0)
+    return support::LastSystemError("Cannot close file slot " + std::to_string(slot));
   return {};
 }
 
@@ -92,8 +93,10 @@ bool TTextFileSlots::Fill(TInput& in) {
     const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    if (n == 0) in.eof = true;
-    else in.buffer.append(chunk, static_cast<size_t>(n));
+    if (n == 0)
+      in.eof = true;
+    else
+      in.buffer.append(chunk, static_cast<size_t>(n));
     return true;
   }
 }
@@ -106,9 +109,13 @@ support::Result<std::optional<std::string>> TTextFileSlots::ReadLine(long long s
   for (;;) {
     const size_t end = in.buffer.find_first_of("\r\n", in.pos);
     // A CR at the end of what was read may be the first half of CR LF: read on first.
-    if (end != std::string::npos && (end + 1 < in.buffer.size() || in.buffer[end] == '\n' || in.eof)) {
+    if (end != std::string::npos &&
+        (end + 1 < in.buffer.size() || in.buffer[end] == '\n' || in.eof)) {
       std::string line = in.buffer.substr(in.pos, end - in.pos);
-      in.pos = end + (in.buffer[end] == '\r' && end + 1 < in.buffer.size() && in.buffer[end + 1] == '\n' ? 2 : 1);
+      in.pos =
+          end + (in.buffer[end] == '\r' && end + 1 < in.buffer.size() && in.buffer[end + 1] == '\n'
+                     ? 2
+                     : 1);
       return std::optional<std::string>(std::move(line));
     }
     if (in.eof) {

@@ -3,7 +3,7 @@
 // numbered 0 to 19, each table on its own. A slot stays open until its close statement or the
 // end of the run. Output lines end in CR LF and are flushed as they are written; input lines
 // end at CR LF, LF or CR.
-// Tests: tests/scripts/text_files.ftp, tests/runner/text_file_slots_test.cpp
+// Tests: tests/commands/storage_commands_test.cpp, tests/scripts/storage_files.ftp
 #include <array>
 #include <optional>
 #include <string>

@@ -41,9 +41,8 @@ TEST(Registry, EveryTypeReadsBackAsWrittenWhateverItsBytes) {
   EXPECT_TRUE(reader.ReadBool("Flag").Value());
   EXPECT_EQ(reader.ReadBinaryData("Raw").Value(), kOddBytes);
   EXPECT_EQ(reader.ReadDateTime("Stamp").Value(), 46367.75);
-  EXPECT_EQ(reader.GetValueNames(),
-            (std::vector<std::string>{"Text", kOddBytes, "", "Min", "Max", "Flag", "Raw",
-                                      "Stamp"}));
+  EXPECT_EQ(reader.GetValueNames(), (std::vector<std::string>{"Text", kOddBytes, "", "Min", "Max",
+                                                              "Flag", "Raw", "Stamp"}));
   // Each root key has a file of its own.
   EXPECT_FALSE(TRegistry(TRootKey::CurrentUser).KeyExists("Software"));
 }
@@ -57,7 +56,7 @@ TEST(Registry, MissingValuesAndWrongTypes) {
 
   ASSERT_TRUE(reg.OpenKey("Software\\None", true));
   EXPECT_TRUE(reg.KeyExists("SOFTWARE\\none"));
-  EXPECT_TRUE(reg.KeyExists("Software"));  // a parent of a stored key
+  EXPECT_TRUE(reg.KeyExists("Software"));            // a parent of a stored key
   EXPECT_EQ(reg.ReadString("missing").Value(), "");  // a missing text is empty
   EXPECT_FALSE(reg.ReadInteger("missing").Ok());     // a missing number is an error
   EXPECT_FALSE(reg.ReadBool("missing").Ok());
