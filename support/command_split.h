@@ -12,5 +12,8 @@
 namespace support {
 
 std::vector<std::string> SplitCommandLine(std::string_view text);
+// The inverse: every argument in double quotes, an inner quote doubled, so that
+// SplitCommandLine gives back exactly `args`.
+std::string JoinCommandLine(const std::vector<std::string>& args);
 
 }  // namespace support

@@ -17,6 +17,7 @@
 #include "runner/core/transcript.h"
 #include "runner/core/user_windows.h"
 #include "runner/core/variables.h"
+#include "support/event_log.h"
 #include "support/event_loop.h"
 #include "support/script_keywords.h"
 
@@ -73,6 +74,9 @@ class TScriptOltavo {
   // Switches the runner window's layout (0 normal, 1 graphic); nothing when it is already so.
   void SetWindowMode(int mode);
   TUserWindows& UserWindows() { return userWindows_; }
+  // Where EVENTLOG statements write (syslog unless a test put another there).
+  support::IEventLog& EventLog() { return *eventLog_; }
+  void SetEventLog(support::IEventLog* log) { eventLog_ = log ? log : &syslog_; }
   // The script's open text files (OUTPUTOPEN, INPUTOPEN, ...).
   TTextFileSlots& TextFiles() { return textFiles_; }
 
@@ -128,6 +132,8 @@ class TScriptOltavo {
   TIncludeContext includes_;  // kept for the whole run: run-time includes extend it
   TUserWindows userWindows_;
   TTextFileSlots textFiles_;
+  support::TSyslogEventLog syslog_;
+  support::IEventLog* eventLog_ = &syslog_;
   support::TTimer starta_, halta_, holdup_;
   TOfflineQueries offline_;
   IConditionQueries* queries_ = &offline_;

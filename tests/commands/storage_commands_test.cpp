@@ -4,61 +4,18 @@
 
 #include <cstdio>
 
-#include "runner/commands/command_families.h"
-#include "runner/core/script_oltavo.h"
-#include "runner/ui/console_front_end.h"
-#include "support/event_loop.h"
 #include "support/registry.h"
-#include "test_support/temp_dir.h"
+#include "tests/commands/command_runner.h"
 
 namespace {
 
+using testing_support::RunSteps;
+using testing_support::TCommandRunner;
+using testing_support::TStep;
 using testing_support::TTempDir;
 
-struct TRunner {
-  TTempDir dir;
-  std::FILE* sink = std::tmpfile();
-  support::TEventLoop loop;
-  runner_ui::TConsoleFrontEnd ui{sink, sink};
-  runner::TScriptOltavo runner{loop, ui, runner::TCommandLine::Parse(2, Argv()), "1"};
-
-  static const char* const* Argv() {
-    static const char* const argv[] = {"corvane", "job.ftp", nullptr};
-    return argv;
-  }
-  TRunner() {
-    runner_commands::RegisterCommandFamilies(runner);
-    runner.CurrentLocalDir = dir.Str();
-  }
-  ~TRunner() { std::fclose(sink); }
-
-  // Runs one statement as the loop would; the Success it leaves, or "error: message" for a
-  // statement error.
-  std::string Do(const std::string& statement) {
-    runner.Success = true;
-    const support::TKeywordRow* row = support::RecognizeKeyword(statement);
-    EXPECT_NE(row, nullptr) << statement;
-    try {
-      if (row != nullptr) runner.RunCommand(*row, statement);
-    } catch (const std::exception& e) {
-      return std::string("error: ") + e.what();
-    }
-    return runner.Success ? "ok" : "failed";
-  }
-  std::string File(const std::string& name) { return TTempDir::ReadFile(dir.Str() + "/" + name); }
-};
-
-struct TStep {
-  std::string statement;
-  std::string outcome;
-};
-
-void RunSteps(TRunner& r, const std::vector<TStep>& steps) {
-  for (const TStep& step : steps) EXPECT_EQ(r.Do(step.statement), step.outcome) << step.statement;
-}
-
 TEST(TextFileCommands, SlotsWriteReadAndFailWithoutALine) {
-  TRunner r;
+  TCommandRunner r;
   RunSteps(r, {
                   {"OUTPUTWRITE 1 \"never opened\"", "failed"},
                   {"OUTPUTOPEN 1 out.txt", "ok"},
@@ -90,7 +47,7 @@ TEST(TextFileCommands, SlotsWriteReadAndFailWithoutALine) {
 }
 
 TEST(TextFileCommands, InputLinesEndAtCrLfLfOrCr) {
-  TRunner r;
+  TCommandRunner r;
   r.dir.WriteFile("in.txt", "one\r\ntwo\nthree\rfour\r\n\r\nlast");
   r.Do("INPUTOPEN 5 in.txt");
   std::vector<std::string> lines;
@@ -102,7 +59,7 @@ TEST(TextFileCommands, InputLinesEndAtCrLfLfOrCr) {
 }
 
 TEST(TextFileCommands, WholeFileWritesCutAtCarriageReturns) {
-  TRunner r;
+  TCommandRunner r;
   r.runner.Vars().SetVar("two", "  one \r\n two \r three ");
   RunSteps(r, {
                   {"SAVETOFILE saved.txt \"  one \r two \"", "ok"},
@@ -121,7 +78,7 @@ TEST(TextFileCommands, WholeFileWritesCutAtCarriageReturns) {
 }
 
 TEST(IniCommands, ReadAndWriteThroughTheCurrentFile) {
-  TRunner r;
+  TCommandRunner r;
   std::string error;
   r.runner.Vars().SetNumVar("wait", 1, error);  // as NUMVARIABLE does
   r.runner.Vars().SetNumVar("missing", 1, error);
@@ -145,7 +102,7 @@ TEST(IniCommands, ReadAndWriteThroughTheCurrentFile) {
 }
 
 TEST(RegistryCommands, ReadsCreateTheKeyAndWritesStoreStrings) {
-  TRunner r;
+  TCommandRunner r;
   RunSteps(r, {
                   {"REGCURRENTUSERREAD \"Software\\Maker\\Tool\" Missing", "ok"},
                   {"REGCURRENTUSERWRITE \"Software\\Maker\\Tool\" Colour \"dark blue\"", "ok"},

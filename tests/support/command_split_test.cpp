@@ -32,6 +32,9 @@ TEST(SplitCommandLine, Table) {
       {"line break inside quotes kept", "prog \"a\nb\"", {"prog", "a\nb"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.text), c.args) << c.what;
+  // Joining gives a text that splits back into the same arguments.
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitCommandLine(JoinCommandLine(c.args)), c.args) << "joined: " << c.what;
 }
 
 }  // namespace
