@@ -28,8 +28,9 @@ void RunSystemCommand(runner::TScriptOltavo& runner, const support::TKeywordRow&
   const std::string argument = support::Trim(std::string_view(statement).substr(start));
   if (RunExecStatement(runner, row.keyword, argument)) return;
   if (RunEventLogStatement(runner, row.keyword, argument)) return;
+  if (RunDialStatement(runner, row.keyword, argument)) return;
   RunSystemSetting(runner, row.keyword, argument);
-  // DIAL, HANGUP, REMOTE-EXEC and SENDSERVERTOSERVER come with the connection commands.
+  // REMOTE-EXEC and SENDSERVERTOSERVER come with the connection commands.
 }
 
 }  // namespace runner_commands

@@ -1,6 +1,6 @@
 #pragma once
-// The parts of the system family, one module each: local programs, the event log, and the
-// settings statements of dial-up and server-to-server copies. Each returns false for a
+// The parts of the system family, one module each: local programs, the event log, dial-up, and
+// the settings statements of dial-up and server-to-server copies. Each returns false for a
 // keyword not its own. `argument` is the statement's text after its keyword (and after the
 // one separator character the keywords without a trailing blank or "=" skip), trimmed.
 #include <string>
@@ -13,6 +13,8 @@ bool RunExecStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
                       const std::string& argument);
 bool RunEventLogStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
                           const std::string& argument);
+bool RunDialStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
+                      const std::string& argument);
 bool RunSystemSetting(runner::TScriptOltavo& runner, support::TKeyword keyword,
                       const std::string& argument);
 

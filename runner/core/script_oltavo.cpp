@@ -33,6 +33,7 @@ TScriptOltavo::TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui
       version_(std::move(version)),
       transcript_(&ui),
       userWindows_(ui),
+      dialWindow_(loop, ui),
       starta_(loop, 100, [this] { StartaTimer(); }),
       halta_(loop, 1000, [this] { HaltaTimer(); }),
       holdup_(loop, 30000, [this] { HoldupTimer(); }) {
@@ -106,6 +107,7 @@ void TScriptOltavo::StartaTimer() {
     ErrorEnd(e.what());
   }
   if (finished_) return;  // cancelled inside the run
+  HangUpScriptDial();
   WriteEndBanner();
   ui_.SetBusy(false);
   ShowAppAgain();
@@ -141,8 +143,8 @@ void TScriptOltavo::ErrorEnd(const std::string& message) {
   } catch (const std::exception&) {
   }
   Closing = true;
-  // The FTP engine's connection and a dial-up line of the script are closed here once they
-  // exist.
+  // The FTP engine's connection is closed here once it exists.
+  HangUpScriptDial();
   Closing = false;
 }
 
@@ -163,7 +165,14 @@ void TScriptOltavo::HaltaTimer() {
   ExitRunner();
 }
 
-void TScriptOltavo::HoldupTimer() { Finish(ReadExitCode(true)); }
+void TScriptOltavo::HoldupTimer() {
+  HangUpScriptDial();
+  Finish(ReadExitCode(true));
+}
+
+void TScriptOltavo::HangUpScriptDial() {
+  if (ScriptDialed) (void)dialWindow_.HangUpConnection(false);
+}
 
 void TScriptOltavo::Button1Click(bool fromSignal) {
   if (!fromSignal && support::LowerCase(vars_.GetVar("CONFIRMCANCEL")) == "true") {

@@ -12,6 +12,7 @@
 
 #include "runner/core/command_line.h"
 #include "runner/core/conditions.h"
+#include "runner/core/dial_window.h"
 #include "runner/core/script_loader.h"
 #include "runner/core/text_file_slots.h"
 #include "runner/core/transcript.h"
@@ -74,6 +75,8 @@ class TScriptOltavo {
   // Switches the runner window's layout (0 normal, 1 graphic); nothing when it is already so.
   void SetWindowMode(int mode);
   TUserWindows& UserWindows() { return userWindows_; }
+  // The dial-up window of DIAL and HANGUP.
+  TDialWindow& DialWindow() { return dialWindow_; }
   // Where EVENTLOG statements write (syslog unless a test put another there).
   support::IEventLog& EventLog() { return *eventLog_; }
   void SetEventLog(support::IEventLog* log) { eventLog_ = log ? log : &syslog_; }
@@ -123,6 +126,8 @@ class TScriptOltavo {
   void HaltaTimer();
   void HoldupTimer();
   void Finish(int code);
+  // A dial-up line the script opened is not left up when the run ends; errors are ignored.
+  void HangUpScriptDial();
 
   support::TEventLoop& loop_;
   runner_ui::IFrontEnd& ui_;
@@ -132,6 +137,7 @@ class TScriptOltavo {
   TIncludeContext includes_;  // kept for the whole run: run-time includes extend it
   TUserWindows userWindows_;
   TTextFileSlots textFiles_;
+  TDialWindow dialWindow_;
   support::TSyslogEventLog syslog_;
   support::IEventLog* eventLog_ = &syslog_;
   support::TTimer starta_, halta_, holdup_;

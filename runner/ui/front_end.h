@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/message_form_model.h"
 
@@ -36,6 +37,17 @@ class IPendingBox {
   virtual std::string Answer() const = 0;
   // Closes the box as if OK had been pressed.
   virtual void Close() = 0;
+};
+
+// The dial-up credentials prompt: entry, user name and password, answered with OK or Cancel.
+class IDialPrompt {
+ public:
+  virtual ~IDialPrompt() = default;
+  virtual bool Done() const = 0;
+  virtual bool Accepted() const = 0;  // OK, not Cancel
+  virtual std::string Entry() const = 0;
+  virtual std::string User() const = 0;
+  virtual std::string Password() const = 0;
 };
 
 class IFrontEnd {
@@ -79,6 +91,16 @@ class IFrontEnd {
   }
   virtual std::unique_ptr<IPendingBox> AskInput(const std::string& /*caption*/,
                                                 const std::string& /*prompt*/) {
+    return nullptr;
+  }
+
+  // --- The dial-up window: shown while a DIAL that is not silent runs, with its status text.
+  virtual void ShowDialWindow(const std::string& /*caption*/) {}
+  virtual void SetDialStatus(const std::string& /*text*/) {}
+  virtual void HideDialWindow() {}
+  // The dial-up credentials prompt; nullptr: nobody to answer (the answer is Cancel).
+  virtual std::unique_ptr<IDialPrompt> AskDialEntry(const std::vector<std::string>& /*entries*/,
+                                                    const std::string& /*user*/) {
     return nullptr;
   }
 
