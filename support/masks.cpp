@@ -52,4 +52,30 @@ bool MatchesAnyMask(std::string_view name, const std::vector<std::string>& masks
                      [&](const std::string& mask) { return MatchMask(lowered, mask); });
 }
 
+namespace {
+
+std::string ApplyMaskPart(std::string_view part, std::string_view mask) {
+  std::string out;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i] == '*') out.append(part);
+    else if (mask[i] == '?') out.append(i < part.size() ? part.substr(i, 1) : std::string_view());
+    else out.push_back(mask[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RenameByMask(std::string_view name, std::string_view mask) {
+  const size_t maskDot = mask.rfind('.');
+  if (maskDot == std::string_view::npos) return ApplyMaskPart(name, mask);
+  const size_t dot = name.rfind('.');
+  const std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  std::string out = ApplyMaskPart(base, mask.substr(0, maskDot));
+  const std::string newExt = ApplyMaskPart(ext, mask.substr(maskDot + 1));
+  if (!newExt.empty()) out.append(".").append(newExt);
+  return out;
+}
+
 }  // namespace support

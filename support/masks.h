@@ -21,4 +21,11 @@ bool MatchMask(std::string_view name, std::string_view mask);
 // no "." at all (so "readme" matches "*.*"), matches one of the masks.
 bool MatchesAnyMask(std::string_view name, const std::vector<std::string>& masks);
 
+// The new name a mask rename gives `name`: mask and name are each cut at their last "." into a
+// base and an extension, and in each part of the mask "*" stands for the whole matching part
+// of the name and "?" for its character at that place. A mask without "." lets "*" stand for
+// the whole name. "*.bak" renames "a.b.txt" to "a.b.bak"; "old_*" renames "x.txt" to
+// "old_x.txt"; "?" "?-*.*" renames "ab123.log" to "ab-ab123.log".
+std::string RenameByMask(std::string_view name, std::string_view mask);
+
 }  // namespace support

@@ -51,6 +51,15 @@ bool IsDir(const fs::path& p) {
 
 }  // namespace
 
+std::vector<std::string> MatchingEntries(const std::string& path) {
+  std::vector<std::string> entries;
+  FindFirst(path, [&](const fs::path& p) {
+    entries.push_back(p.string());
+    return false;
+  });
+  return entries;
+}
+
 std::string MakeLocalPath(std::string_view text, std::string_view currentLocalDir) {
   std::string t = support::Trim(text);
   if (t.find('/') != std::string::npos) return t;

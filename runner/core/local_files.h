@@ -5,6 +5,7 @@
 // Tests: tests/runner/local_files_test.cpp
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runner/core/transcript_sink.h"
 
@@ -23,6 +24,8 @@ std::string CurrentLocalDir(const TVariableStore& vars);
 bool LocalExists(const std::string& path, const TWriteLine& write);
 // As LocalExists, counting folders only, with "Local directory" in the lines.
 bool LocalDirExists(const std::string& path, const TWriteLine& write);
+// Every entry that matches `path` (a mask allowed in the last component), in directory order.
+std::vector<std::string> MatchingEntries(const std::string& path);
 // Size in bytes of the first file that matches `path`, or -1 when none does.
 long long LocalFileSize(const std::string& path);
 

@@ -164,3 +164,23 @@ TEST(MaskList, MatchesAny) {
 }
 
 }  // namespace
+
+TEST(RenameByMask, Table) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    const char* expected;
+  } cases[] = {
+      {"a.txt", "*.bak", "a.bak"},
+      {"a.b.txt", "*.bak", "a.b.bak"},          // the last "." splits
+      {"readme", "*.bak", "readme.bak"},
+      {"x.txt", "old_*", "old_x.txt"},          // no "." in the mask: * is the whole name
+      {"ab123.log", "?" "?-*.*", "ab-ab123.log"},  // split: no trigraph
+      {"a.txt", "*.", "a"},                     // an empty extension drops the "."
+      {"a.txt", "fixed.name", "fixed.name"},
+      {"a.txt", "*.?x?", "a.txt"},
+      {"ab.c", "????.*", "ab.c"},               // ? past the end adds nothing
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RenameByMask(c.name, c.mask), c.expected) << c.name << " by " << c.mask;
+}
