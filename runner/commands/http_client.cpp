@@ -1,6 +1,8 @@
 #include "runner/commands/http_client.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -176,7 +178,14 @@ std::string THttpResponse::StatusText() const {
 THttpExchange::THttpExchange(support::TEventLoop& loop, THttpRequest request, int bodyFd)
     : loop_(loop), request_(std::move(request)), bodyFd_(bodyFd) {
   GlobalInit();
+  // SIGINT and the like reach the loop's thread, not the worker; the worker's writes never
+  // raise SIGPIPE. Faults of the worker itself stay deliverable.
+  sigset_t blocked, old;
+  sigfillset(&blocked);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&blocked, fault);
+  pthread_sigmask(SIG_SETMASK, &blocked, &old);
   worker_ = std::thread([this] { Run(); });
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 THttpExchange::~THttpExchange() {
