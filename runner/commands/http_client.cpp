@@ -148,6 +148,8 @@ support::TError TransferError(CURLcode code, const TTransferContext& ctx, const 
       return {code, "Invalid URL"};
     case CURLE_ABORTED_BY_CALLBACK:
       return {code, "Cancelled"};
+    case CURLE_OPERATION_TIMEDOUT:
+      return {code, "Timed out: " + std::string(errors[0] != '\0' ? errors : curl_easy_strerror(code))};
     case CURLE_WRITE_ERROR:
       if (ctx.headerTooLarge) return {code, "The response header is too large"};
       if (ctx.writeErrno != 0) return support::SystemError(ctx.writeErrno, "Cannot save the page");

@@ -407,7 +407,7 @@ TEST(HttpCommands, StalledAnswerEndsAtTheTimeOut) {
   const fs::path target = r.Folder("target");
   EXPECT_FALSE(r.Do("HTTPGET " + web.Url("/stall") + " " + target.string()));
   ASSERT_EQ(r.ui.lines.size(), 2u);
-  EXPECT_EQ(r.ui.lines[1].rfind("---> Error: ", 0), 0u);
+  EXPECT_EQ(r.ui.lines[1].rfind("---> Error: Timed out: ", 0), 0u) << r.ui.lines[1];
   EXPECT_TRUE(FileNames(target).empty());
   web.Release();
 }
