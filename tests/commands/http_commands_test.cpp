@@ -333,6 +333,23 @@ TEST(HttpCommands, CannedAnswers) {
     EXPECT_NE(request.find("\r\nUser-Agent: Zandrel's Oltavo\r\n"), std::string::npos) << request;
 }
 
+TEST(HttpCommands, SaveThatCannotTakePlaceLeavesNothingBehind) {
+  TRunner r;
+  TCannedWeb web;
+  const fs::path target = r.Folder("target");
+  fs::create_directories(target / "real-name.txt" / "inside");  // a folder where the page would go
+  EXPECT_FALSE(r.Do("HTTPGET " + web.Url("/located") + " " + target.string()));
+  EXPECT_EQ(r.ui.lines.back().rfind("---> Error: Cannot write " + (target / "real-name.txt").string() + ": ", 0), 0u)
+      << r.ui.lines.back();
+  EXPECT_EQ(FileNames(target), std::vector<std::string>{"real-name.txt"});
+  EXPECT_TRUE(fs::is_directory(target / "real-name.txt" / "inside"));
+
+  EXPECT_FALSE(r.Do("HTTPGETHEADER " + web.Url("/page.html") + " " + (target / "none").string()));
+  EXPECT_EQ(r.ui.lines.back().rfind("---> Error: Cannot write " + (target / "none" / "page.html.hdr").string(), 0), 0u)
+      << r.ui.lines.back();
+  EXPECT_EQ(r.Var("LASTHTTPHEADERFILENAME"), "");
+}
+
 TEST(HttpCommands, WebServerCredentials) {
   TRunner r;
   TCannedWeb web;
