@@ -7,6 +7,7 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev
+  libcurl4-openssl-dev
   bc
   # FTP peers for the tests (tests/peers/): proftpd from apt, clients, and the libraries of
   # the two servers unpacked below.

@@ -10,7 +10,7 @@ void RegisterCommandFamilies(runner::TScriptOltavo& runner) {
   runner.SetCommandHandler(TKeywordFamily::Transfer, RunTransferCommand);
   runner.SetCommandHandler(TKeywordFamily::Tree, RunTreeCommand);
   runner.SetCommandHandler(TKeywordFamily::FileOps, RunFileOpsCommand);
-  runner.SetCommandHandler(TKeywordFamily::Http, RunHttpCommand);
+  runner.SetCommandHandler(TKeywordFamily::Http, MakeHttpHandler());
   runner.SetCommandHandler(TKeywordFamily::Mail, RunMailCommand);
   runner.SetCommandHandler(TKeywordFamily::Archive, RunArchiveCommand);
   runner.SetCommandHandler(TKeywordFamily::Storage, RunStorageCommand);

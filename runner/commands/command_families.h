@@ -24,9 +24,8 @@ void RunTreeCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& r
 // Remote and local file operations
 void RunFileOpsCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
                        const std::string& statement);
-// Web fetches
-void RunHttpCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
-                    const std::string& statement);
+// Web fetches; the handler keeps the HTTP client's settings that last for the run.
+runner::TCommandHandler MakeHttpHandler();
 // E-mail
 void RunMailCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
                     const std::string& statement);

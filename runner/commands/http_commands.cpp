@@ -1,10 +1,234 @@
-// Commands for web fetches.
+// Commands for web fetches: HTTPGET, HTTPGETHEADER and HTTPGETDATE fetch through the HTTP
+// client and wait for it in the loop; HTTPPARSEURLS and HTTPPARSEFILES read the references of
+// a page on disk into numbered variables. Failures write an error line and set Success false;
+// only a download folder that cannot be created ends the statement with an error.
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
 #include "runner/commands/command_families.h"
+#include "runner/commands/http_client.h"
+#include "runner/commands/http_text.h"
+#include "runner/commands/temp_download.h"
+#include "runner/core/runner_error.h"
+#include "runner/core/script_loader.h"
+#include "runner/core/text_routines.h"
+#include "support/date_time.h"
+#include "support/home_folder.h"
+#include "support/local_files.h"
+#include "support/regional.h"
+#include "support/text.h"
+#include "support/whole_file.h"
 
 namespace runner_commands {
 
-void RunHttpCommand(runner::TScriptOltavo&, const support::TKeywordRow&, const std::string&) {
-  // Recognised and echoed; carried out in a later version.
+using runner::TranscriptKind;
+using support::TKeyword;
+
+namespace {
+
+constexpr const char* kUserAgent = "Zandrel's Oltavo";
+constexpr size_t kMaxProxyHost = 255;
+
+// The proxy and port of the client stay as an earlier command set them until a later one
+// names others, for the rest of the run.
+struct THttpSettings {
+  std::string ProxyHost;
+  long ProxyPort = 8080;
+  bool ProxyAuthorization = false;
+  std::string ProxyUser, ProxyPassword;
+  std::optional<long> Port;
+};
+
+std::optional<long> PortNumber(const std::string& text) {
+  long long v = 0;
+  if (!support::TryParseInt(text, v) || v < 1 || v > 65535) return std::nullopt;
+  return static_cast<long>(v);
+}
+
+// The rule of TIMEOUT=: above 999 it counts milliseconds, else seconds; 60 s otherwise.
+int TimeoutMs(const std::string& text) {
+  long long v = 0;
+  if (!support::TryParseInt(text, v) || v <= 0) return 60000;
+  if (v <= 999) v *= 1000;
+  return static_cast<int>(std::min<long long>(v, INT_MAX));
+}
+
+THttpRequest ApplyHttpSettings(const runner::TVariableStore& vars, THttpSettings& s) {
+  const std::string proxy = vars.GetVar("HTTPPROXY");
+  if (!proxy.empty()) {
+    s.ProxyHost = proxy.substr(0, kMaxProxyHost);
+    s.ProxyPort = PortNumber(vars.GetVar("HTTPPROXYPORT")).value_or(8080);
+    s.ProxyUser = vars.GetVar("HTTPPROXYUSER");
+    s.ProxyPassword = vars.GetVar("HTTPPROXYPASSWORD");
+    s.ProxyAuthorization = !s.ProxyUser.empty();
+  }
+  if (const auto port = PortNumber(vars.GetVar("HTTPPORT"))) s.Port = port;
+
+  THttpRequest r;
+  r.ProxyHost = s.ProxyHost;
+  r.ProxyPort = s.ProxyPort;
+  r.ProxyAuthorization = s.ProxyAuthorization;
+  r.ProxyUser = s.ProxyUser;
+  r.ProxyPassword = s.ProxyPassword;
+  r.Port = s.Port;
+  // The web server's own credentials, kept apart from the proxy's.
+  r.UserName = vars.GetVar("HTTPUSERNAME");
+  r.Password = vars.GetVar("HTTPPASSWORD");
+  r.Authorization = !r.UserName.empty();
+  r.TimeoutMs = TimeoutMs(vars.GetVar("TIMEOUT"));
+  r.UserAgent = kUserAgent;
+  return r;
+}
+
+// The default download folder, made when missing; a failure ends the statement.
+std::string DownloadFolder() {
+  const std::string dir = support::HomeFolder() + "/HttpFiles";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!support::IsDirectory(dir))
+    throw runner::ERunnerError("Cannot create the folder " + dir + (ec ? ": " + ec.message() : ""));
+  return dir;
+}
+
+std::string InFolder(const std::string& dir, const std::string& name) {
+  return dir + (dir.empty() || dir.back() != '/' ? "/" : "") + name;
+}
+
+void Fail(runner::TScriptOltavo& runner, const std::string& message) {
+  runner.Success = false;
+  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> Error: " + message);
+}
+
+// Runs one exchange while the loop goes on; a cancelled run stops it. Only a final answer
+// of the 2xx class counts as fetched.
+std::optional<THttpResponse> Exchange(runner::TScriptOltavo& runner, THttpRequest request, int bodyFd) {
+  THttpExchange exchange(runner.Loop(), std::move(request), bodyFd);
+  runner.WaitFor([&] { return exchange.Done(); });
+  if (!exchange.Done()) exchange.Cancel();
+  const support::Result<THttpResponse>& outcome = exchange.Outcome();
+  if (!outcome) {
+    Fail(runner, outcome.Error().Message);
+    return std::nullopt;
+  }
+  const THttpResponse& response = outcome.Value();
+  if (response.Status < 200 || response.Status > 299) {
+    Fail(runner, response.StatusText());
+    return std::nullopt;
+  }
+  return response;
+}
+
+void HttpGet(runner::TScriptOltavo& runner, THttpRequest request, const std::string& dir) {
+  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Retrieving content of: " + request.Url + "...");
+  TTempDownload download;
+  if (const support::Status opened = download.Open(dir); !opened) return Fail(runner, opened.Error().Message);
+  const std::string url = request.Url;
+  const std::optional<THttpResponse> response = Exchange(runner, std::move(request), download.Fd());
+  if (!response) return;
+  const std::string path = InFolder(dir, ResponseFileName(response->Header("Content-Location"), url));
+  if (const support::Status saved = download.Commit(path); !saved) return Fail(runner, saved.Error().Message);
+  runner.Vars().SetVar("LASTHTTPFILENAME", path);
+  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> HTTP File retrieved and saved in: " + path);
+}
+
+void HttpGetHeader(runner::TScriptOltavo& runner, THttpRequest request, const std::string& dir) {
+  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Retrieving Header of: " + request.Url + "...");
+  const std::string url = request.Url;
+  request.HeadOnly = true;
+  const std::optional<THttpResponse> response = Exchange(runner, std::move(request), -1);
+  if (!response) return;
+  std::string text = response->StatusLine + "\r\n";
+  for (const std::string& line : response->HeaderLines) text += line + "\r\n";
+  const std::string path = InFolder(dir, ResponseFileName(response->Header("Content-Location"), url) + ".hdr");
+  if (const support::Status saved = support::ReplaceFileAtomically(path, text); !saved)
+    return Fail(runner, saved.Error().Message);
+  runner.Vars().SetVar("LASTHTTPHEADERFILENAME", path);
+  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Header retrieved and saved in: " + path);
+}
+
+void HttpGetDate(runner::TScriptOltavo& runner, THttpRequest request) {
+  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Getting Date for: " + request.Url);
+  request.HeadOnly = true;
+  const std::optional<THttpResponse> response = Exchange(runner, std::move(request), -1);
+  if (!response) return;
+  const std::optional<support::TDateTime> date = ParseHttpDate(response->Header("Last-Modified"));
+  if (!date) return Fail(runner, "Unable to determine date of the URL.");
+  const std::string day = support::DateText(*date);
+  const std::string time = support::FormatDateTime(support::Regional().LongTimeFormat, *date);
+  runner.Vars().SetVar("HTTPDATE", day);
+  runner.Vars().SetVar("HTTPTIME", time);
+  runner.WriteTranscript(TranscriptKind::trExecution,
+                         "   ---> Date Result now in HTTPDATE variable: " + day + ", Time: " + time);
+}
+
+void Fetch(runner::TScriptOltavo& runner, TKeyword k, const std::string& argument, THttpSettings& settings) {
+  THttpRequest request = ApplyHttpSettings(runner.Vars(), settings);
+  const std::string defaultDir = DownloadFolder();
+  auto [url, dir] = runner::SplitTwoArgs(argument);
+  if (dir.empty()) dir = defaultDir;
+  runner.Success = true;
+  if (url.empty())
+    return Fail(runner, k == TKeyword::HTTPGETDATE ? "URL is needed with HttpGetDate." : "URL is needed with HttpGet.");
+  request.Url = url;
+  if (k == TKeyword::HTTPGET) HttpGet(runner, std::move(request), dir);
+  else if (k == TKeyword::HTTPGETHEADER) HttpGetHeader(runner, std::move(request), dir);
+  else HttpGetDate(runner, std::move(request));
+}
+
+// HTTPPARSEURLS and HTTPPARSEFILES.
+void Parse(runner::TScriptOltavo& runner, bool links, const std::string& statement, const std::string& argument) {
+  const std::string file = runner::SplitTwoArgs(argument).first;
+  std::vector<std::string> items;
+  std::string error;
+  if (file.empty()) {
+    error = "A file is needed to do parsing.";
+  } else {
+    runner.WriteTranscript(TranscriptKind::trExecution,
+                           (links ? "   ---> Parse links in file: " : "   ---> Parse files in HTML: ") + statement);
+    const support::Result<std::string> read = support::ReadWholeFile(file);
+    if (read) {
+      // The page as text lines joined with CR LF, as a reference spanning lines reads.
+      std::string text;
+      for (const std::string& line : runner::SplitScriptText(read.Value())) text += line + "\r\n";
+      items = FindQuotedReferences(text, links ? "href=\"" : "src=\"");
+    } else {
+      error = read.Error().Message;
+    }
+  }
+  const std::string prefix = links ? "HTTPLINK_" : "HTTPFILE_";
+  for (size_t n = 1; n <= items.size(); ++n) {
+    runner.Vars().SetVar(prefix + std::to_string(n), items[n - 1]);
+    runner.WriteTranscript(TranscriptKind::trExecution,
+                           (links ? "   ---> Parse found Link: " : "   ---> Parse found file: ") + items[n - 1]);
+  }
+  // A count, like the listing counts: set in the evaluator, REMOTENUMBER untouched.
+  std::string ignored;
+  runner.Vars().Numbers().SetVariable(links ? "HTTPNUMLINKS" : "HTTPNUMFILES", static_cast<double>(items.size()),
+                                      ignored);
+  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Parse found " + std::to_string(items.size()) +
+                                                          (links ? " links." : " files."));
+  runner.Success = error.empty();
+  if (!error.empty()) runner.WriteTranscript(TranscriptKind::trAlways, "   ---> Error during parse: " + error);
+}
+
+}  // namespace
+
+runner::TCommandHandler MakeHttpHandler() {
+  auto settings = std::make_shared<THttpSettings>();
+  return [settings](runner::TScriptOltavo& runner, const support::TKeywordRow& row, const std::string& statement) {
+    const std::string argument =
+        support::Trim(std::string_view(statement).substr(std::min(row.text.size(), statement.size())));
+    const TKeyword k = row.keyword;
+    if (k == TKeyword::HTTPGET || k == TKeyword::HTTPGETHEADER || k == TKeyword::HTTPGETDATE)
+      Fetch(runner, k, argument, *settings);
+    else if (k == TKeyword::HTTPPARSEURLS)
+      Parse(runner, true, statement, argument);
+    else if (k == TKeyword::HTTPPARSEFILES)
+      Parse(runner, false, statement, argument);
+  };
 }
 
 }  // namespace runner_commands
