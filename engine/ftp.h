@@ -299,7 +299,7 @@ class TMFtp {
   void StartUpload(std::string_view localFile, std::string_view remoteFile);
   void UploadTypeStep(const std::string& reply);
   void UploadSizeStep(const std::string& reply);
-  void UploadDecide();
+  void UploadDecide(bool sizeKnown);
   void UploadStor(bool resume);
   void UploadEnd();
   void StorDataStep(const std::string& reply);

@@ -112,6 +112,9 @@ void TMFtp::OpenDataConnection(TStep next) {
   dataClosed_ = false;
   replyDone_ = false;
   dataCommandSent_ = false;
+  // Bound before PORT leaves: some servers (pyftpdlib) connect as soon as they read PORT,
+  // before they reply, and a connection offer is told only once.
+  BindData(dataUse_);
   if (Passive) {
     SendLine("PASV", {"PASV", &TMFtp::PasvStep});
     return;
@@ -163,7 +166,7 @@ bool TMFtp::DataCommandAccepted(const std::string& reply) {
   return false;
 }
 
-// Before the transfer command: who hears the data connection, and its deadline.
+// Who hears the data connection, and its deadline (restarted before the transfer command).
 void TMFtp::BindData(TDataUse use) {
   dataUse_ = use;
   data_.OnDataAvailable = [this] { DataReadable(); };

@@ -71,10 +71,12 @@ void TMFtp::UploadTypeStep(const std::string& reply) {
     return;
   }
   RemoteSize = 0;
-  if (canResume_ && SizeSupported) {
+  // SIZE is asked also where REST is not known to work: an existing remote file must reach
+  // the question, or an answer "Append" would overwrite it.
+  if (SizeSupported) {
     SendLine("SIZE " + RemoteFile, {"SIZE", &TMFtp::UploadSizeStep});
   } else {
-    UploadStor(false);
+    UploadDecide(false);
   }
 }
 
@@ -86,20 +88,28 @@ void TMFtp::UploadSizeStep(const std::string& reply) {
                      ? static_cast<std::int64_t>(*size)
                      : 0;
     if (RemoteSize != 0) {
-      UploadDecide();
+      UploadDecide(true);
       return;
     }
   } else if (reply.rfind("50", 0) == 0) {
     SizeSupported = false;
+    UploadDecide(false);
+    return;
   }
-  UploadStor(false);
+  UploadStor(false);  // no such remote file, or an empty one: nothing to ask
 }
 
-void TMFtp::UploadDecide() {
+// The remote file exists (sizeKnown) or may exist (the server has no SIZE).
+void TMFtp::UploadDecide(bool sizeKnown) {
   const std::string answer = AskNeed(TMFtpInfoNeeded::needResumeMode, "");
   if (answer == "Resume") {
     const std::int64_t local = localFile_.Size();
-    if (RemoteSize == local) {
+    if (!canResume_ || !sizeKnown) {
+      // Continuing needs REST and the remote size; the whole file still gives the source.
+      Info(FtpInfo::infoCannotResume,
+           canResume_ ? "Resume method is unknown. The file will be overwritten" : "");
+      UploadStor(false);
+    } else if (RemoteSize == local) {
       Info(FtpInfo::infoNothingToDo);
       SkipTransfer();
     } else if (RemoteSize > local) {
