@@ -323,9 +323,11 @@ void TMFtp::StartAbort() {
   if (aborting_ || finishPosted_ || !busy_) return;
   aborting_ = true;
   abortRepliesDue_ = (step_.Handle != nullptr ? 1 : 0) + 1;
-  WriteControl("\xff\xf4");
-  if (control_.Connected()) {
-    control_.SendUrgent("\xff\xf2", 2);
+  // Straight to the socket: the Telnet bytes are no command line, and nothing waits to be
+  // sent before them at this point.
+  if (control_.Connected() && outgoing_.empty()) {
+    control_.Send("\xff\xf4", 2);
+    if (control_.LastError == 0) control_.SendUrgent("\xff\xf2", 2);
     if (control_.LastError != 0 && CheckSocketError(control_.LastError)) return;
   }
   SendLine("ABOR", {"ABOR", &TMFtp::AbortStep});
