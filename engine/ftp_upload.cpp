@@ -200,6 +200,8 @@ void TMFtp::UploadSend() {
     DataProgress();
   }
   Info(FtpInfo::infoProgress);
+  // A handler of the progress may have cancelled, which ended the data connection already.
+  if (dataClosed_ || !dataOpen_) return;
   if (uploadPosition_ >= UploadSize) UploadEnd();
 }
 

@@ -1,4 +1,4 @@
-// TMFtp's abort of a running download against the scripted fake server: the Telnet interrupt
+// TMFtp's abort of a running download (and upload) against the scripted fake server: the Telnet interrupt
 // and synch, ABOR, both replies taken (the transfer's 426 and ABOR's 226, so neither answers
 // a later command), error 29, and the old local file kept with no temporary file left.
 #include <gtest/gtest.h>
@@ -65,4 +65,35 @@ TEST(FtpTransferAbort, CancelDuringADownloadAbortsIt) {
   // DM), then ABOR; nothing is sent after it that would stick to the next command.
   EXPECT_EQ(server.Commands().at(kLoginCommands.size() + 3), "\xff\xf4\xff" "ABOR");
   EXPECT_EQ(server.Commands().at(kLoginCommands.size() + 4), "CWD /x");
+}
+
+TEST(FtpTransferAbort, CancelDuringAnUploadAbortsIt) {
+  TTempDir dir;
+  const std::string source =
+      dir.WriteFile("work/big.bin", TFakeFtp::PatternBytes(5 * 1024 * 1024));
+  TFakeFtp server(LoginScript() +
+                  "> TYPE I\n< 200 Binary\n> SIZE up.bin\n< 550 No such file\n> PASV\npasv\n"
+                  "> STOR up.bin\n< 150 Send it\ndata recv\n> *ABOR\n"
+                  "< 426 Transfer aborted\n< 226 ABOR successful\n> NOOP\n< 200 ok\n");
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TEngine e(server.Port());
+  ASSERT_TRUE(e.Login()) << e.log.Text();
+  e.ftp.Passive = true;
+  e.ftp.OnFileStored = [&] { e.log.Add("stored"); };
+  e.log.Clear();
+  bool cancelled = false;
+  e.ftp.AddInfoListener([&](TMFtp& ftp, FtpInfo info, const std::string&) {
+    if (info == FtpInfo::infoProgress && !cancelled) {
+      cancelled = true;
+      ftp.Cancel();
+    }
+  });
+  e.ftp.Upload(source, "up.bin");
+  ASSERT_TRUE(PumpUntil(e.loop, [&] { return e.log.Count("stored") == 1; })) << e.log.Text();
+  EXPECT_EQ(e.log.Errors(), (TLines{"error 29 Access denied or file not found"}));
+  EXPECT_EQ(e.log.Count("info 9"), 1);
+  EXPECT_TRUE(e.ftp.Quote("NOOP").Ok());  // the session is still in step
+  e.Quit();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_TRUE(server.Problems().empty()) << server.Log();
 }
