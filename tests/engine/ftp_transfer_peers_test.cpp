@@ -160,6 +160,43 @@ TEST_P(FtpTransferPeer, MovesFilesWholeInEveryMode) {
   EXPECT_TRUE(server.Stop()) << server.Error();
 }
 
+// Cancel during a 5 MB download: the server's replies to the transfer and to ABOR are both
+// taken, the old local file stays, and the session goes on.
+TEST_P(FtpTransferPeer, CancelledDownloadKeepsTheOldFile) {
+  TTempDir dir;
+  const fs::path data = dir.Path() / "data";
+  fs::create_directories(data);
+  fs::create_directories(dir.Path() / "local");
+  dir.WriteFile("data/big.bin", kBig);
+  const std::string target = dir.WriteFile("local/big.bin", "old");
+  TFtpPeer server(GetParam(), data.string());
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TEngine e(server.Port(), server.User(), server.Pass());
+  ASSERT_TRUE(e.Login()) << e.log.Text();
+  e.ftp.Passive = true;
+  e.ftp.OnFtpNeedInfo = [](TMFtpInfoNeeded, std::string& value) { value = "Overwrite"; };
+  e.ftp.OnFileReceived = [&] { e.log.Add("received"); };
+  bool cancelled = false;
+  e.ftp.AddInfoListener([&](TMFtp& ftp, FtpInfo info, const std::string&) {
+    if (info == FtpInfo::infoProgress && !cancelled) {
+      cancelled = true;
+      ftp.Cancel();
+    }
+  });
+  e.log.Clear();
+  e.ftp.Download("big.bin", target);
+  ASSERT_TRUE(PumpUntil(e.loop, [&] { return e.log.Count("received") == 1; })) << Outcomes(e.log);
+  EXPECT_EQ(e.log.Errors(), (std::vector<std::string>{"error 29 Access denied or file not found"}))
+      << Outcomes(e.log) << Said(e.log);
+  EXPECT_EQ(TTempDir::ReadFile(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "local"), fs::directory_iterator()),
+            1);
+  EXPECT_TRUE(e.ftp.Quote("NOOP").Ok()) << Said(e.log);
+  EXPECT_EQ(e.ftp.LastValue, 200);
+  e.Quit();
+  EXPECT_TRUE(server.Stop()) << server.Error();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, FtpTransferPeer, testing::ValuesIn(TFtpPeer::Names()),
                          [](const auto& p) {
                            std::string name = p.param;
