@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/ftp_paths.h"
+#include "engine/listing_parser.h"
 #include "support/text.h"
 
 namespace engine {
@@ -30,7 +31,9 @@ TMFtp::TMFtp(support::TEventLoop& loop, TLookupFunction lookup)
       replyDeadline_(
           loop, 0, [this] { ReplyDeadlinePassed(); }, EventClass::Engine),
       reconnectWait_(
-          loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine) {
+          loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine),
+      dataDeadline_(
+          loop, 0, [this] { DataDeadlinePassed(); }, EventClass::Engine) {
   control_.OnHostResolved = [this] { HostResolved(); };
   control_.OnConnected = [this] { SocketConnected(); };
   control_.OnDisconnected = [this] { ConnectionLost(); };
@@ -155,8 +158,8 @@ void TMFtp::FireError(FtpError error, const std::string& text) {
 // then reports the error.
 void TMFtp::Fail(FtpError error, std::string text) {
   lastErrorCode_ = static_cast<int>(error);
-  if (data_.Connected()) data_.Close();
-  if (listener_.Listening()) listener_.Close();
+  CloseDataQuietly();
+  DropTransfer();
   // An attempt that never connected has nothing to announce, except that a failed reconnect
   // attempt must lead to the next one (or to the question), not to silence.
   const bool attemptOfReconnect = reconnecting_ && !ControlOpen();
@@ -348,6 +351,7 @@ bool TMFtp::StartOperation(TFtpOperation operation) {
   }
   busy_ = true;
   pending_ = operation;
+  finishPosted_ = false;
   if (OnFtpBusy) {
     const auto handler = OnFtpBusy;
     handler();
@@ -361,6 +365,7 @@ bool TMFtp::StartOperation(TFtpOperation operation) {
 
 void TMFtp::Finish() {
   SetStep({});
+  finishPosted_ = true;
   control_.PostMessage(kMsgOperationFinished);
 }
 
@@ -378,6 +383,10 @@ void TMFtp::WaitWhileBusy(bool always) {
 void TMFtp::HandleMessage(const TSocketMessage& message) {
   if (message.Msg == kMsgOperationFinished) {
     busy_ = false;
+    finishPosted_ = false;
+    // Whatever a transfer left open ends here; a download not committed by now is dropped.
+    CloseDataQuietly();
+    DropTransfer();
     if (loggedIn_) keepAlive_.SetInterval(noopIntervalMs_);
     const std::weak_ptr<char> alive = alive_;
     if (OnFtpReady) {
@@ -448,10 +457,12 @@ void TMFtp::Finished(TFtpOperation operation) {
       fire(OnFileStored);
       return;
     case TFtpOperation::List:
-    case TFtpOperation::KeepAliveList:
+      ListingFinished();
       reconnecting_ = false;
       fire(OnListingDone);
       return;
+    case TFtpOperation::KeepAliveList:
+      return;  // the keep-alive's listing is nobody's business
   }
 }
 

@@ -13,8 +13,9 @@
 //
 // Files: ftp.cpp (events, sending, reading, failing, finishing), ftp_connect.cpp (connect,
 // loss and reconnect), ftp_login.cpp (login steps and proxy schemes), ftp_commands.cpp
-// (directory and file commands, raw commands, keep-alive). Data connections, transfers and
-// listings (operations 10, 12, 14, 23) belong to the data layer and are not here yet.
+// (directory and file commands, raw commands, keep-alive), ftp_data.cpp (TYPE, PORT and PASV,
+// the data connection and its deadline, abort), ftp_download.cpp, ftp_upload.cpp and
+// ftp_list.cpp (operations 10, 12, 14 and 23).
 // Tests: tests/engine/ftp_*_test.cpp (fake server and real servers)
 #include <array>
 #include <cstdint>
@@ -23,11 +24,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/file_info.h"
 #include "engine/ftp_codes.h"
 #include "engine/ftp_reply.h"
 #include "engine/server_type.h"
 #include "engine/socket.h"
+#include "engine/transfer_file.h"
 #include "support/event_loop.h"
 #include "support/result.h"
 
@@ -45,6 +49,8 @@ struct TReconnectQuestionText {
   static constexpr const char* Prompt = "To continue, please select from the below actions.";
   static constexpr const char* CountLabel = "Maximum retry count:";
 };
+
+class TListingParser;
 
 class TMFtp {
  public:
@@ -153,6 +159,29 @@ class TMFtp {
   // or 0 when no reply came).
   support::Status Quote(std::string_view command);
 
+  // --- Transfers and listings --------------------------------------------------------
+  // RETR remoteFile into localFile. An existing local file brings the resume question
+  // (needResumeMode): "Resume" continues it from the server's size, "Append" adds the whole
+  // remote file after it, "Overwrite" or nothing replaces it (only once the transfer was
+  // confirmed), any other answer skips the transfer.
+  void Download(std::string_view remoteFile, std::string_view localFile);
+  // STOR localFile as remoteFile; over an existing non-empty remote file the same question:
+  // "Resume" continues it (REST), "Append" uses APPE.
+  void Upload(std::string_view localFile, std::string_view remoteFile);
+  // LIST (with FileMask) into Files and Directories, or from the directory cache.
+  void List();
+  // Looks Name up in Files (ASCII case-insensitive); false (Info.FileName empty) when absent.
+  bool FindFile(std::string_view name, MFtpFileInfo& info) const;
+
+  std::string RemoteFile;
+  std::int64_t BytesTransferred = 0;  // on the data connection since it opened
+  std::int64_t UploadSize = 0;
+  std::int64_t RemoteSize = 0;  // from SIZE; 0 when not known
+  std::int64_t RestartOffset = 0;
+  TMFtpFileInfoList Files, Directories;  // of the last finished listing
+  std::vector<std::string> RawListing;   // its lines as received
+  bool FromCache() const { return fromCache_; }
+
   support::TEventLoop& Loop() const { return loop_; }
 
  protected:
@@ -227,6 +256,67 @@ class TMFtp {
   void KeepAliveTick();
   std::string ReplyDirectory(const std::string& reply) const;
 
+  // Data connections (ftp_data.cpp).
+  enum class TDataUse { Download, Upload, List, KeepAliveList };
+  void SetType(const std::string& type, TStep next);
+  bool TypeAccepted(const std::string& reply);
+  void OpenDataConnection(TStep next);
+  void PasvStep(const std::string& reply);
+  bool DataCommandAccepted(const std::string& reply);
+  void BindData(TDataUse use);
+  void DataOpened();
+  void DataAccepted();
+  void DataConnected();
+  void DataReadable();
+  void DataEnded();
+  void DataDeadlinePassed();
+  void DataProgress();
+  void RestartReplyDeadline();
+  void DataSocketFailed(std::uint16_t code);
+  void SendDataCommand(TStep step);
+  void CloseDataQuietly();
+  void TransferPartDone();
+  void RefuseTransfer(FtpError error, const char* text);
+  void SkipTransfer();
+  bool AbortReplyArrived(const std::string& reply);
+  void AbortStep(const std::string& reply);
+  void StartAbort();
+  void DropTransfer();
+
+  // Downloads (ftp_download.cpp).
+  void StartDownload(std::string_view remoteFile, std::string_view localFile);
+  void DownloadDecisionStep(const std::string& reply);
+  void DownloadSizeStep(const std::string& reply);
+  void DownloadPlain();
+  void DownloadContinue(bool resume);
+  void LocalOpenFailed(const support::TError& error);
+  void RetrDataStep(const std::string& reply);
+  void RetrRestStep(const std::string& reply);
+  void RetrStep(const std::string& reply);
+  void ReceiveDownload(const char* bytes, std::size_t count);
+
+  // Uploads (ftp_upload.cpp).
+  void StartUpload(std::string_view localFile, std::string_view remoteFile);
+  void UploadTypeStep(const std::string& reply);
+  void UploadSizeStep(const std::string& reply);
+  void UploadDecide(bool sizeKnown);
+  void UploadStor(bool resume);
+  void UploadEnd();
+  void StorDataStep(const std::string& reply);
+  void StorRestStep(const std::string& reply);
+  void StorStep(const std::string& reply);
+  void UploadSend();
+
+  // Listings (ftp_list.cpp).
+  void StartList();
+  void ListTypeStep(const std::string& reply);
+  void ListDataStep(const std::string& reply);
+  void ListStep(const std::string& reply);
+  void ReceiveListing(const char* bytes, std::size_t count);
+  void ListingLine(std::string line);
+  void StartKeepAliveList();
+  void ListingFinished();
+
  private:
   // Marks the span of a public call (not its synchronous wait).
   class TCallScope {
@@ -294,6 +384,30 @@ class TMFtp {
   std::string addressText_;
   std::array<TInfoListener, 16> infoListeners_;
   std::array<TErrorListener, 16> errorListeners_;
+
+  // The running transfer or listing.
+  support::TTimer dataDeadline_;
+  TDataUse dataUse_ = TDataUse::Download;
+  TStep nextStep_;           // gets the reply to PORT (or "299" after PASV)
+  std::string dataCommand_;  // RETR, STOR, APPE or LIST with its argument
+  bool dataClosed_ = false;
+  bool replyDone_ = false;
+  bool aborting_ = false;
+  int abortRepliesDue_ = 0;
+  bool dataOpen_ = false;
+  bool appendMode_ = false;      // Append: whole file after the existing one
+  bool replaceTarget_ = false;   // Download into a temporary file, renamed at the end
+  bool targetExists_ = false;
+  std::int64_t uploadPosition_ = 0;
+  TTransferFile localFile_;
+  std::vector<char> buffer_;  // 65538 bytes, allocated with the first transfer
+  bool fromCache_ = false;
+  std::string partialLine_;
+  std::vector<std::string> rawReceiving_;
+  TMFtpFileInfoList filesReceiving_, directoriesReceiving_;
+  std::unique_ptr<TListingParser> listingParser_;
+  bool dataCommandSent_ = false;
+  bool finishPosted_ = false;
 };
 
 }  // namespace engine

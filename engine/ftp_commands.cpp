@@ -217,8 +217,9 @@ void TMFtp::KeepAliveTick() {
     busy_ = true;  // no OnFtpBusy: the keep-alive is not the caller's operation
     pending_ = TFtpOperation::KeepAliveNoop;
     SendLine("NOOP", {"NOOP", &TMFtp::NoopStep});
+  } else {
+    StartKeepAliveList();
   }
-  // The keep-alive by an empty listing (NoopStyle false) belongs to the data layer.
   keepAlive_.SetInterval(noopIntervalMs_);
 }
 

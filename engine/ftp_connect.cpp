@@ -120,8 +120,8 @@ void TMFtp::ConnectionLost() {
   reader_.Reset();
   if (!AutoRetry || loop_.Ending()) {
     reconnecting_ = false;
-    if (data_.Connected()) data_.Close();
-    if (listener_.Listening()) listener_.Close();
+    CloseDataQuietly();
+    DropTransfer();
     Error(FtpError::errLogin);
     ErrorTrapped = true;
   } else if (!quitRequested_ || (!loggedIn_ && reconnectCounter_ >= 0 && lastErrorCode_ != 0)) {
@@ -156,8 +156,8 @@ void TMFtp::PrepareReconnect() {
       preparingReconnect_ = false;
       // A loss that will not be retried is announced as any other.
       announceLoss_ = announceBefore;
-      if (data_.Connected()) data_.Close();
-      if (listener_.Listening()) listener_.Close();
+      CloseDataQuietly();
+      DropTransfer();
       Error(FtpError::errLogin);
       ErrorTrapped = true;
       return;
@@ -216,6 +216,11 @@ void TMFtp::Cancel() {
     reconnecting_ = false;
     announceLoss_ = true;
     AnnounceLossNow();
+    return;
+  }
+  if (pending_ == TFtpOperation::Download || pending_ == TFtpOperation::Upload ||
+      pending_ == TFtpOperation::List || pending_ == TFtpOperation::KeepAliveList) {
+    StartAbort();
     return;
   }
   if ((pending_ == TFtpOperation::None || pending_ == TFtpOperation::Login) && !loggedIn_) {

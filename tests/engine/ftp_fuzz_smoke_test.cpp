@@ -15,7 +15,9 @@ const std::vector<std::string> kReplies = {
     "220 ready\r\n", "220-a\r\n", "220 NetTerm FTP server\r\n", "331 pw\r\n", "332 acct\r\n",
     "230 in\r\n", "215 UNIX\r\n", "215 VMS MultiNet\r\n", "350 ok\r\n", "500 no\r\n",
     "257 \"/a\\b\"\r\n", "257-\"/x\"\r\n", "257 \"C:\\pub\"\r\n", "250 ok\r\n", "221 bye\r\n",
-    "550 no\r\n", "\r\n", "\n", "\r", "\"", "2", "-", std::string(1, '\0'), "\xff",
+    "550 no\r\n", "200 ok\r\n", "227 Entering Passive Mode (1,2,3,4,5,6)\r\n",
+    "227 x (1,2,3,4,256,1)\r\n", "227 (,,,,,)\r\n", "213 100\r\n", "150 go (9 bytes)\r\n",
+    "226 ok\r\n", "\r\n", "\n", "\r", "\"", "2", "-", std::string(1, '\0'), "\xff",
 };
 
 }  // namespace
@@ -29,7 +31,7 @@ TEST(FtpFuzzSmoke, SessionStepsTakeAnyReply) {
     const int records = 1 + static_cast<int>(rng() % 30);
     for (int r = 0; r < records; ++r) {
       if (rng() % 6 == 0) {
-        input += static_cast<char>(0xC0 + rng() % 11);
+        input += static_cast<char>(0xC0 + rng() % 13);
         continue;
       }
       std::string text;

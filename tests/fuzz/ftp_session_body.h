@@ -2,7 +2,7 @@
 // Fuzz body of the FTP session (shared by tests/fuzz/ftp_session_fuzz.cpp and the smoke test
 // tests/engine/ftp_fuzz_smoke_test.cpp): whole login and command step machines of TMFtp fed
 // with arbitrary server bytes through a transport in memory, with operations started between
-// the chunks. Whatever the server sends, nothing crashes, no command that leaves holds a line
+// the chunks (listings and downloads too, up to their data connection). Whatever the server sends, nothing crashes, no command that leaves holds a line
 // break, and the current directory never holds a backslash.
 //
 // Input: byte 0 picks the proxy scheme, AutoRetry and whether a proxy server is set; byte 1
@@ -52,7 +52,7 @@ class TMemoryFtp : public engine::TMFtp {
 };
 
 inline void RunOperation(engine::TMFtp& ftp, std::uint8_t code) {
-  switch (code % 11) {
+  switch (code % 13) {
     case 0: ftp.ChangeDir("a b"); break;
     case 1: ftp.ChangeDir(""); break;
     case 2: ftp.ChangeDirUp(); break;
@@ -64,6 +64,11 @@ inline void RunOperation(engine::TMFtp& ftp, std::uint8_t code) {
     case 8: ftp.Quit(); break;
     case 9: ftp.Cancel(); break;
     case 10: ftp.ChangeDir("x\r\nDELE y"); break;
+    // The transfer steps up to the data connection: TYPE, PASV and its reply's port (the
+    // connect then fails at once: the memory transport has no peer address), and a
+    // download whose local folder does not exist.
+    case 11: ftp.Passive = true; ftp.List(); break;
+    case 12: ftp.Download("f", "/nonexistent-folder/f"); break;
   }
 }
 

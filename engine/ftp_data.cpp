@@ -1,0 +1,346 @@
+// TMFtp: what every transfer and listing shares: TYPE through LastType, the data connection
+// by PORT (a listener that takes only the server's address) or PASV (the address in the reply
+// is ignored: the data connection goes to the control connection's peer), the deadline that
+// ends a transfer without progress, the finish once both the data connection closed and the
+// final reply arrived, and the abort.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ftp.h"
+#include "engine/listing_parser.h"
+#include "engine/socket_errors.h"
+#include "support/text.h"
+
+namespace engine {
+
+namespace {
+
+char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
+
+constexpr std::int32_t kLongestWait = 24 * 60 * 60;  // a day; keeps the milliseconds in range
+
+// The data port of a 227 reply: the fifth and sixth of the six numbers between "(" and ")".
+// The four address numbers must be there but are not used.
+bool PasvPort(const std::string& reply, std::uint16_t& port) {
+  const size_t open = reply.find('(');
+  if (open == std::string::npos) return false;
+  const size_t close = reply.find(')', open);
+  if (close == std::string::npos) return false;
+  std::vector<std::string> parts(1);
+  for (char c : reply.substr(open + 1, close - open - 1)) {
+    if (c == ',') {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(c);
+    }
+  }
+  if (parts.size() != 6) return false;
+  int numbers[6] = {};
+  for (size_t i = 0; i < 6; ++i) {
+    const std::string part = support::Trim(parts[i]);
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
+    numbers[i] = std::stoi(part);
+    if (numbers[i] > 255) return false;
+  }
+  port = static_cast<std::uint16_t>(numbers[4] * 256 + numbers[5]);
+  return port != 0;
+}
+
+}  // namespace
+
+void TMFtp::SetType(const std::string& type, TStep next) {
+  if (type != LastType) {
+    LastType = type;
+    SendLine("TYPE " + type, next);
+  } else {
+    (this->*next.Handle)("299");
+  }
+}
+
+bool TMFtp::TypeAccepted(const std::string& reply) {
+  if (First(reply) == '2') return true;
+  LastType.clear();  // the server's type is not known any more
+  RefuseTransfer(FtpError::errCommand, reply.c_str());
+  return false;
+}
+
+// Ends the operation after a refusal: the data sockets and the local file are dropped.
+void TMFtp::RefuseTransfer(FtpError error, const char* text) {
+  CloseDataQuietly();
+  DropTransfer();
+  Error(error, text);
+  Finish();
+}
+
+// A transfer that the answer to the resume question (or "Nothing to do") leaves out: only
+// the ready event.
+void TMFtp::SkipTransfer() {
+  CloseDataQuietly();
+  DropTransfer();
+  pending_ = TFtpOperation::None;
+  Finish();
+}
+
+void TMFtp::DropTransfer() {
+  localFile_.Abandon();
+  dataDeadline_.SetInterval(0);
+  aborting_ = false;
+  abortRepliesDue_ = 0;
+  listingParser_.reset();
+}
+
+void TMFtp::CloseDataQuietly() {
+  data_.OnConnected = nullptr;
+  data_.OnDisconnected = nullptr;
+  data_.OnDataAvailable = nullptr;
+  data_.OnReadyToSend = nullptr;
+  data_.OnTimeOut = nullptr;
+  listener_.OnAccept = nullptr;
+  data_.Close();
+  listener_.Close();
+  dataOpen_ = false;
+}
+
+void TMFtp::OpenDataConnection(TStep next) {
+  CloseDataQuietly();
+  nextStep_ = next;
+  dataClosed_ = false;
+  replyDone_ = false;
+  dataCommandSent_ = false;
+  // Bound before PORT leaves: some servers (pyftpdlib) connect as soon as they read PORT,
+  // before they reply, and a connection offer is told only once.
+  BindData(dataUse_);
+  if (Passive) {
+    SendLine("PASV", {"PASV", &TMFtp::PasvStep});
+    return;
+  }
+  // The listener takes the control connection's local address, so the server can reach it
+  // the way it reached us.
+  const std::string address = control_.GetLocalAddress();
+  listener_.RecreateSocket();
+  listener_.SetAddress(address);
+  listener_.SetPort(0);
+  listener_.Listen();
+  const std::uint16_t port = listener_.LastError == 0 ? listener_.GetLocalPort() : 0;
+  if (listener_.LastError != 0 || port == 0) {
+    const TSocketFailure failure = FailureFromWinSock(listener_.LastError, false);
+    RefuseTransfer(FtpError::errDataConnection,
+                   failure.Text.empty() ? "Cannot open a data port" : failure.Text.c_str());
+    return;
+  }
+  std::string argument = address;
+  std::replace(argument.begin(), argument.end(), '.', ',');
+  argument.append(",").append(std::to_string(port / 256));
+  argument.append(",").append(std::to_string(port % 256));
+  SendLine("PORT " + argument, {"PORT", next.Handle});
+}
+
+void TMFtp::PasvStep(const std::string& reply) {
+  std::uint16_t port = 0;
+  if (First(reply) != '2' || nextStep_.Handle == nullptr || !PasvPort(reply, port)) {
+    RefuseTransfer(FtpError::errCommand, reply.c_str());
+    return;
+  }
+  data_.RecreateSocket();
+  data_.TimeOut = TimeOut;
+  data_.SetAddress(control_.GetRemoteAddress());
+  data_.SetPort(port);
+  data_.OnConnected = [this] { DataConnected(); };
+  data_.OnTimeOut = [this] { DataSocketFailed(wsa::kTimedOut); };
+  data_.Connect();
+  if (data_.LastError != 0) {
+    DataSocketFailed(data_.LastError);
+    return;
+  }
+  (this->*nextStep_.Handle)("299");
+}
+
+bool TMFtp::DataCommandAccepted(const std::string& reply) {
+  if (First(reply) == '2') return true;
+  RefuseTransfer(FtpError::errCommand, reply.c_str());
+  return false;
+}
+
+// Who hears the data connection, and its deadline (restarted before the transfer command).
+void TMFtp::BindData(TDataUse use) {
+  dataUse_ = use;
+  data_.OnDataAvailable = [this] { DataReadable(); };
+  data_.OnDisconnected = [this] { DataEnded(); };
+  data_.OnReadyToSend = use == TDataUse::Upload ? std::function<void()>([this] { UploadSend(); })
+                                                : std::function<void()>();
+  if (!Passive) listener_.OnAccept = [this] { DataAccepted(); };
+  if (buffer_.empty()) buffer_.resize(65538);
+  DataProgress();
+}
+
+void TMFtp::SendDataCommand(TStep step) {
+  if (!SendLine(dataCommand_, step)) return;
+  dataCommandSent_ = true;
+  // The connection may be open already (passive): the upload starts now.
+  if (dataUse_ == TDataUse::Upload && dataOpen_) UploadSend();
+}
+
+void TMFtp::DataConnected() {
+  if (data_.LastError != 0) {
+    if (!aborting_) DataSocketFailed(data_.LastError);
+    return;
+  }
+  DataOpened();
+}
+
+// Active mode: only the server's address may connect; anyone else is turned away and the
+// listener waits on (within the deadline).
+void TMFtp::DataAccepted() {
+  data_.Accept(listener_);
+  if (data_.LastError != 0) {
+    if (data_.LastError == wsa::kWouldBlock) return;
+    if (!aborting_) DataSocketFailed(data_.LastError);
+    return;
+  }
+  const std::string peer = data_.GetRemoteAddress();
+  if (peer != control_.GetRemoteAddress()) {
+    const auto handler = std::exchange(data_.OnDisconnected, nullptr);
+    data_.Close();
+    data_.OnDisconnected = handler;
+    Info(FtpInfo::infoStatus, "Refused a data connection from " + peer);
+    return;
+  }
+  listener_.OnAccept = nullptr;
+  listener_.Close();
+  DataOpened();
+}
+
+void TMFtp::DataOpened() {
+  dataOpen_ = true;
+  BytesTransferred = 0;
+  partialLine_.clear();
+  DataProgress();
+  if (dataUse_ == TDataUse::Upload) {
+    UploadSize = localFile_.Size();
+    Info(FtpInfo::infoTransferSize, std::to_string(UploadSize));
+    if (dataCommandSent_) UploadSend();
+  }
+}
+
+void TMFtp::DataReadable() {
+  char* const buffer = buffer_.data();
+  const int n = data_.Receive(buffer, 32768);
+  if (data_.LastError != 0) {
+    if (!aborting_) DataSocketFailed(data_.LastError);
+    return;
+  }
+  if (n <= 0) return;
+  BytesTransferred += n;
+  DataProgress();
+  switch (dataUse_) {
+    case TDataUse::Download:
+      ReceiveDownload(buffer, static_cast<std::size_t>(n));
+      return;
+    case TDataUse::List:
+    case TDataUse::KeepAliveList:
+      ReceiveListing(buffer, static_cast<std::size_t>(n));
+      return;
+    case TDataUse::Upload:
+      return;  // a server has nothing to say on an upload's data connection
+  }
+}
+
+// The server closed the data connection (uploads close it themselves, UploadEnd).
+void TMFtp::DataEnded() {
+  // A reset, unlike a close, tells that data was lost.
+  if (data_.LastError != 0 && !aborting_) {
+    DataSocketFailed(data_.LastError);
+    return;
+  }
+  CloseDataQuietly();
+  dataDeadline_.SetInterval(0);
+  if (dataUse_ == TDataUse::List || dataUse_ == TDataUse::KeepAliveList) {
+    // A last line without its line end is still a line.
+    if (!partialLine_.empty()) ListingLine(std::exchange(partialLine_, {}));
+    Info(FtpInfo::infoListingEnd);
+  }
+  Info(FtpInfo::infoTransferEnd);
+  dataClosed_ = true;
+  RestartReplyDeadline();  // the final reply has its own full wait from here
+  if (aborting_) return;   // the abort's replies end it
+  TransferPartDone();
+}
+
+// Both the data connection's end and the final 2xx reply are needed; whichever comes second
+// finishes. A download becomes the target's only now.
+void TMFtp::TransferPartDone() {
+  if (!dataClosed_ || !replyDone_) return;
+  if (dataUse_ == TDataUse::Download && operationOk_) {
+    if (localFile_.IsOpen()) {
+      const support::Status committed = localFile_.Commit();
+      if (!committed) Error(FtpError::errLocalWrite, committed.Error().Message);
+    }
+  }
+  DropTransfer();
+  Finish();
+}
+
+void TMFtp::DataSocketFailed(std::uint16_t code) {
+  TSocketFailure failure = FailureFromWinSock(code, false);
+  if (!failure.Report) failure.Text = "Data connection failed";
+  pendingErrorText_ = failure.Text;
+  Fail(FtpError::errDataConnection, failure.Text);
+}
+
+void TMFtp::DataProgress() {
+  if (ReplyTimeOut > 0 && !dataClosed_) {
+    dataDeadline_.SetInterval(std::min(ReplyTimeOut, kLongestWait) * 1000);
+  }
+  RestartReplyDeadline();
+}
+
+void TMFtp::RestartReplyDeadline() {
+  if (step_.Handle != nullptr && ReplyTimeOut > 0) {
+    replyDeadline_.SetInterval(std::min(ReplyTimeOut, kLongestWait) * 1000);
+  }
+}
+
+// No byte moved for the whole time-out: the server or the network is stuck.
+void TMFtp::DataDeadlinePassed() {
+  dataDeadline_.SetInterval(0);
+  if (!busy_ || dataClosed_) return;
+  pendingErrorText_ = kTextTimedOut;
+  Fail(FtpError::errTimeout, kTextTimedOut);
+}
+
+// --- Abort --------------------------------------------------------------------------------
+
+// Telnet IP and the synch (DM as urgent data) make the server look at the control
+// connection while it is busy with the data; then ABOR. The transfer command's own reply
+// (when still due) and ABOR's reply both arrive at AbortStep, so neither is left to be
+// mistaken for the reply to a later command.
+void TMFtp::StartAbort() {
+  if (aborting_ || finishPosted_ || !busy_) return;
+  aborting_ = true;
+  abortRepliesDue_ = (step_.Handle != nullptr ? 1 : 0) + 1;
+  // Straight to the socket: the Telnet bytes are no command line, and nothing waits to be
+  // sent before them at this point.
+  if (control_.Connected() && outgoing_.empty()) {
+    control_.Send("\xff\xf4", 2);
+    if (control_.LastError == 0) control_.SendUrgent("\xff\xf2", 2);
+    if (control_.LastError != 0 && CheckSocketError(control_.LastError)) return;
+  }
+  SendLine("ABOR", {"ABOR", &TMFtp::AbortStep});
+  // An upload stops sending at once.
+  if (dataUse_ == TDataUse::Upload && dataOpen_) UploadSend();
+}
+
+void TMFtp::AbortStep(const std::string& reply) {
+  if (First(reply) == '1' || --abortRepliesDue_ > 0) {
+    SetStep({"ABOR", &TMFtp::AbortStep});
+    return;
+  }
+  RefuseTransfer(FtpError::errRefusedFile, kTextAccessDenied);
+}
+
+}  // namespace engine

@@ -1,0 +1,220 @@
+// TMFtp: uploads (operation 12). SIZE tells whether the remote file exists; over an existing
+// non-empty one the resume question decides: "Resume" continues it (REST), "Append" adds the
+// whole local file with APPE, "Overwrite" (or nothing) replaces it with STOR. The sender
+// sends until the socket would block and goes on at the next ready-to-send notice.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/ftp.h"
+#include "engine/ftp_paths.h"
+
+namespace engine {
+
+namespace {
+
+char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
+
+constexpr std::int64_t kChunk = 32768;
+
+}  // namespace
+
+void TMFtp::Upload(std::string_view localFile, std::string_view remoteFile) {
+  {
+    const TCallScope call(*this);
+    StartUpload(localFile, remoteFile);
+  }
+  WaitWhileBusy();
+}
+
+void TMFtp::StartUpload(std::string_view localFile, std::string_view remoteFile) {
+  CurrentFile = std::string(localFile);
+  if (!StartOperation(TFtpOperation::Upload)) return;
+  RemoteFile = std::string(remoteFile);
+  TheFile = std::string(localFile);
+  RestartOffset = 0;
+  RemoteSize = 0;
+  BytesTransferred = 0;
+  appendMode_ = false;
+  dataUse_ = TDataUse::Upload;
+  if (RemoteFile.empty()) {
+    RefuseTransfer(FtpError::errNoRemoteName, "No remote file name");
+    return;
+  }
+  if (HasLineBreak(RemoteFile)) {
+    RefuseTransfer(FtpError::errCommand, kTextBadArgument);
+    return;
+  }
+  if (TheFile.empty()) {
+    RefuseTransfer(FtpError::errLocalOpen, "No local file name");
+    return;
+  }
+  // Read access is all an upload needs: a read-only file is sent like any other.
+  const support::Status opened = localFile_.OpenSource(TheFile);
+  if (!opened) {
+    LocalOpenFailed(opened.Error());
+    return;
+  }
+  dataClosed_ = false;
+  replyDone_ = false;
+  SetType(TransferMode == TMFtpTransferType::BinaryTransfer ? "I" : "A",
+          {"TYPE", &TMFtp::UploadTypeStep});
+}
+
+void TMFtp::UploadTypeStep(const std::string& reply) {
+  // A refused TYPE would send the file in the wrong representation.
+  if (!TypeAccepted(reply)) return;
+  if (DoingCancel) {
+    operationOk_ = false;
+    SkipTransfer();
+    return;
+  }
+  RemoteSize = 0;
+  // SIZE is asked also where REST is not known to work: an existing remote file must reach
+  // the question, or an answer "Append" would overwrite it.
+  if (SizeSupported) {
+    SendLine("SIZE " + RemoteFile, {"SIZE", &TMFtp::UploadSizeStep});
+  } else {
+    UploadDecide(false);
+  }
+}
+
+void TMFtp::UploadSizeStep(const std::string& reply) {
+  if (First(reply) == '2') {
+    const std::optional<std::uint64_t> size =
+        SizeValue(reply.size() > 4 ? std::string_view(reply).substr(4) : std::string_view());
+    RemoteSize = size && *size <= static_cast<std::uint64_t>(INT64_MAX)
+                     ? static_cast<std::int64_t>(*size)
+                     : 0;
+    if (RemoteSize != 0) {
+      UploadDecide(true);
+      return;
+    }
+  } else if (reply.rfind("50", 0) == 0) {
+    SizeSupported = false;
+    UploadDecide(false);
+    return;
+  }
+  UploadStor(false);  // no such remote file, or an empty one: nothing to ask
+}
+
+// The remote file exists (sizeKnown) or may exist (the server has no SIZE).
+void TMFtp::UploadDecide(bool sizeKnown) {
+  const std::string answer = AskNeed(TMFtpInfoNeeded::needResumeMode, "");
+  if (answer == "Resume") {
+    const std::int64_t local = localFile_.Size();
+    if (!canResume_ || !sizeKnown) {
+      // Continuing needs REST and the remote size; the whole file still gives the source.
+      Info(FtpInfo::infoCannotResume,
+           canResume_ ? "Resume method is unknown. The file will be overwritten" : "");
+      UploadStor(false);
+    } else if (RemoteSize == local) {
+      Info(FtpInfo::infoNothingToDo);
+      SkipTransfer();
+    } else if (RemoteSize > local) {
+      // The remote file is longer than the source: continuing it cannot give the source.
+      Info(FtpInfo::infoCannotResume, "Resume method is unknown. The file will be overwritten");
+      UploadStor(false);
+    } else {
+      UploadStor(true);
+    }
+  } else if (answer == "Append") {
+    appendMode_ = true;
+    UploadStor(false);
+  } else if (answer == "Overwrite" || answer.empty()) {
+    UploadStor(false);
+  } else {
+    SkipTransfer();
+  }
+}
+
+void TMFtp::UploadStor(bool resume) {
+  RestartOffset = resume ? RemoteSize : 0;
+  uploadPosition_ = RestartOffset;
+  OpenDataConnection({"STOR data", &TMFtp::StorDataStep});
+}
+
+void TMFtp::StorDataStep(const std::string& reply) {
+  if (!DataCommandAccepted(reply)) return;
+  BindData(TDataUse::Upload);
+  dataCommand_ = (appendMode_ ? "APPE " : "STOR ") + RemoteFile;
+  if (RestartOffset > 0) {
+    SendLine("REST " + std::to_string(RestartOffset), {"REST", &TMFtp::StorRestStep});
+  } else {
+    SendDataCommand({"STOR", &TMFtp::StorStep});
+  }
+}
+
+void TMFtp::StorRestStep(const std::string& reply) {
+  if (First(reply) != '3') {
+    RefuseTransfer(FtpError::errResume, "Failed to resume upload of file");
+    return;
+  }
+  SendDataCommand({"STOR", &TMFtp::StorStep});
+}
+
+void TMFtp::StorStep(const std::string& reply) {
+  switch (First(reply)) {
+    case '1':
+      SetStep({"STOR", &TMFtp::StorStep});
+      return;
+    case '2':
+      replyDone_ = true;
+      TransferPartDone();
+      return;
+    default:
+      RefuseTransfer(FtpError::errRefusedFile, kTextAccessDenied);
+      return;
+  }
+}
+
+// Sends from the file until the socket would block; the next ready-to-send notice goes on.
+void TMFtp::UploadSend() {
+  if (dataUse_ != TDataUse::Upload || !dataOpen_ || !dataCommandSent_ || dataClosed_) return;
+  if (aborting_) {
+    operationOk_ = false;
+    UploadEnd();
+    return;
+  }
+  char* const buffer = buffer_.data();
+  while (uploadPosition_ < UploadSize) {
+    const auto chunk =
+        static_cast<std::size_t>(std::min<std::int64_t>(kChunk, UploadSize - uploadPosition_));
+    const support::Result<std::size_t> read = localFile_.ReadAt(buffer, chunk, uploadPosition_);
+    if (!read || read.Value() == 0) {
+      // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
+      Error(FtpError::errLocalRead,
+            read ? "Local file changed during upload: " + TheFile : read.Error().Message);
+      UploadEnd();
+      return;
+    }
+    const int sent = data_.Send(buffer, static_cast<int>(read.Value()));
+    if (data_.LastError != 0) {
+      if (!aborting_) DataSocketFailed(data_.LastError);
+      return;
+    }
+    if (sent <= 0) break;  // would block: the next ready-to-send notice goes on
+    uploadPosition_ += sent;
+    BytesTransferred += sent;
+    DataProgress();
+  }
+  Info(FtpInfo::infoProgress);
+  // A handler of the progress may have cancelled, which ended the data connection already.
+  if (dataClosed_ || !dataOpen_) return;
+  if (uploadPosition_ >= UploadSize) UploadEnd();
+}
+
+// Our end of the data connection: closing it tells the server the file is complete.
+void TMFtp::UploadEnd() {
+  CloseDataQuietly();
+  localFile_.Abandon();  // the source: only closed
+  dataDeadline_.SetInterval(0);
+  Info(FtpInfo::infoTransferEnd);
+  dataClosed_ = true;
+  RestartReplyDeadline();
+  if (aborting_) return;
+  TransferPartDone();
+}
+
+}  // namespace engine

@@ -1,0 +1,342 @@
+// TMFtp transfers against the scripted fake server: the exact commands of downloads, uploads
+// and listings (passive and active, resume, append, the resume question's answers), and the
+// faults no real server shows on demand: a data connection cut or stalled, a final reply
+// that refuses or never comes, a bad PASV address. A failed download leaves the old local
+// file as it was and no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ftp.h"
+#include "ftp_test_util.h"
+#include "test_support/fake_ftp.h"
+#include "test_support/temp_dir.h"
+
+// GCC 12 warns about members a designated initializer leaves to their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using namespace engine;
+using namespace ftp_tests;
+using testing_support::TFakeFtp;
+using testing_support::TTempDir;
+using TLines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kOld = "old content of the target";
+const std::string kTextDenied = "error 29 Access denied or file not found";
+const std::string kTimedOutError = "error 7 Connection timed out";
+std::string Pattern(size_t n) { return TFakeFtp::PatternBytes(n); }
+
+enum class TOp { Get, Put, List };
+
+struct TCase {
+  std::string name;
+  TOp op = TOp::Get;
+  std::string script;                   // after the login
+  std::optional<std::string> existing;  // the local target before a download
+  std::string answer;                   // to the resume question
+  TLines errors;
+  std::optional<std::string> after;  // the local target after a download (nullopt: none)
+  std::string event;                 // "received", "stored", "listed" or "" (skipped)
+  bool sessionGoesOn = true;         // QUIT follows
+  std::int32_t timeOut = 10;
+  std::optional<std::string> uploaded;  // what the server received
+  bool passive = true;
+};
+
+const std::string kSource = Pattern(70000);  // the local source of uploads
+
+// A failure that closes the control connection reports the loss (26, no retry in the tests)
+// before its own error.
+
+// Runs one case; the folder holds the target a.bin (downloads) or the source src.bin.
+void RunCase(const TCase& c) {
+  SCOPED_TRACE(c.name);
+  TTempDir dir;
+  dir.WriteFile("tail.bin", Pattern(3000).substr(1000));  // for `data file tail.bin`
+  const fs::path work = dir.Path() / "work";
+  fs::create_directories(work);
+  const std::string target = (work / "a.bin").string();
+  if (c.existing) dir.WriteFile("work/a.bin", *c.existing);
+  const std::string source = dir.WriteFile("work/src.bin", kSource);
+
+  TFakeFtp server(LoginScript() + c.script, dir.Str());
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TEngine e(server.Port());
+  ASSERT_TRUE(e.Login()) << e.log.Text() << server.Log();
+  e.ftp.SetAsynchronous(false);
+  e.ftp.Passive = c.passive;
+  e.ftp.ReplyTimeOut = c.timeOut;
+  e.ftp.OnFtpNeedInfo = [&](TMFtpInfoNeeded need, std::string& value) {
+    if (need == TMFtpInfoNeeded::needResumeMode) value = c.answer;
+  };
+  e.ftp.OnFileReceived = [&] { e.log.Add("received"); };
+  e.ftp.OnFileStored = [&] { e.log.Add("stored"); };
+  e.ftp.OnListingDone = [&] { e.log.Add("listed"); };
+  e.log.Clear();
+
+  switch (c.op) {
+    case TOp::Get:
+      e.ftp.Download("a.bin", target);
+      break;
+    case TOp::Put:
+      e.ftp.Upload(source, "a.bin");
+      break;
+    case TOp::List:
+      e.ftp.List();
+      break;
+  }
+  EXPECT_FALSE(e.ftp.Busy());
+  EXPECT_EQ(e.log.Errors(), c.errors) << e.log.Text();
+  EXPECT_EQ(e.ftp.OperationOk(), c.errors.empty());
+  for (const char* event : {"received", "stored", "listed"}) {
+    EXPECT_EQ(e.log.Count(event), c.event == event ? 1 : 0) << event << "\n" << e.log.Text();
+  }
+  if (c.op == TOp::Get) {
+    if (c.after) {
+      ASSERT_TRUE(fs::exists(target));
+      EXPECT_TRUE(TTempDir::ReadFile(target) == *c.after)
+          << "size " << fs::file_size(target) << " expected " << c.after->size();
+    } else {
+      EXPECT_FALSE(fs::exists(target));
+    }
+  }
+  // Nothing but the target and the source: no temporary file is left.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work)) ++entries;
+  EXPECT_EQ(entries, 1 + (fs::exists(target) ? 1 : 0));
+  if (c.sessionGoesOn) {
+    e.Quit();  // the session is still in step: QUIT gets its own reply
+  }
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_TRUE(server.Problems().empty()) << server.Log();
+  if (c.uploaded) {
+    EXPECT_TRUE(server.Upload(1) == *c.uploaded) << server.Log();
+  }
+}
+
+const std::string kRetr = "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n"
+                          "< 150 Opening BINARY mode data connection for a.bin (5000 bytes)\n";
+
+}  // namespace
+
+TEST(FtpTransfer, DownloadsAndTheirFaults) {
+  const std::vector<TCase> cases = {
+      {.name = "new file",
+       .script = kRetr + "data bytes 5000\ndata close\n< 226 Done\n",
+       .after = Pattern(5000),
+       .event = "received"},
+      {.name = "empty file",
+       .script = kRetr + "data open\ndata close\n< 226 Done\n",
+       .after = "",
+       .event = "received"},
+      {.name = "final reply before the data's end",
+       .script = kRetr + "data bytes 3000\n< 226 Done\npause 0.3\ndata bytes 2000\ndata close\n",
+       .after = Pattern(3000) + Pattern(2000),
+       .event = "received"},
+      {.name = "overwrite replaces a longer file whole",
+       .script = kRetr + "data bytes 10\ndata close\n< 226 Done\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .after = Pattern(10),
+       .event = "received"},
+      {.name = "active mode",
+       .script = "> TYPE I\n< 200 Binary\n> PORT 127,0,0,1,*\n< 200 PORT ok\n> RETR a.bin\n"
+                 "< 150 Here it comes\ndata bytes 5000\ndata close\n< 226 Done\n",
+       .after = Pattern(5000),
+       .event = "received",
+       .passive = false},
+      {.name = "PASV names another address: the control connection's peer is used",
+       .script = "> TYPE I\n< 200 Binary\n> PASV\npasv 127.0.0.2\n> RETR a.bin\n"
+                 "< 150 Go\ndata bytes 100\ndata close\n< 226 Done\n",
+       .after = Pattern(100),
+       .event = "received"},
+      {.name = "PASV reply without six numbers",
+       .script = "> TYPE I\n< 200 Binary\n> PASV\npasvraw 227 Entering Passive Mode (1,2,3)\n",
+       .errors = {"error 12 227 Entering Passive Mode (1,2,3)"},
+       .event = "received"},
+      {.name = "TYPE refused",
+       .script = "> TYPE I\n< 504 No binary here\n",
+       .existing = kOld,
+       .errors = {"error 12 504 No binary here"},
+       .after = kOld,
+       .event = "received"},
+      {.name = "RETR refused",
+       .script = "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n< 550 No such file\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {kTextDenied},
+       .after = kOld,
+       .event = "received"},
+      {.name = "data closed early, 426 follows: old file kept",
+       .script = kRetr + "data bytes 2000\ndata close\n< 426 Connection closed; aborted\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {kTextDenied},
+       .after = kOld,
+       .event = "received"},
+      {.name = "all bytes but the final reply refuses",
+       .script = kRetr + "data bytes 5000\ndata close\n< 451 Local error in processing\n",
+       .errors = {kTextDenied},
+       .event = "received"},
+      {.name = "data connection reset",
+       .script = kRetr + "data bytes 2000\ndata reset\nhang\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 26 ", "error 27 Connection reset by peer"},
+       .after = kOld,
+       .sessionGoesOn = false},
+      {.name = "data stalls",
+       .script = kRetr + "data bytes 2000\nhang\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 26 ", kTimedOutError},
+       .after = kOld,
+       .sessionGoesOn = false,
+       .timeOut = 1},
+      {.name = "final reply never comes",
+       .script = kRetr + "data bytes 5000\ndata close\nhang\n",
+       .errors = {"error 26 ", kTimedOutError},
+       .sessionGoesOn = false,
+       .timeOut = 1},
+      {.name = "answer skips",
+       .script = "> TYPE I\n< 200 Binary\n",
+       .existing = kOld,
+       .answer = "Skip",
+       .after = kOld},
+  };
+  for (const TCase& c : cases) RunCase(c);
+}
+
+TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
+  const std::string first = Pattern(1000);
+  const std::vector<TCase> cases = {
+      {.name = "resume from the local size",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
+                 "data file tail.bin\ndata close\n< 226 Done\n",
+       .existing = first,
+       .answer = "Resume",
+       .after = Pattern(3000),
+       .event = "received"},
+      {.name = "same size: nothing to do",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 1000\n",
+       .existing = first,
+       .answer = "Resume",
+       .after = first},
+      {.name = "remote smaller: overwritten",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 500\n> PASV\npasv\n> RETR a.bin\n"
+                 "< 150 Go\ndata bytes 500\ndata close\n< 226 Done\n",
+       .existing = first,
+       .answer = "Resume",
+       .after = Pattern(500),
+       .event = "received"},
+      {.name = "SIZE unknown: REST at the local end all the same",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 500 Unknown command\n> PASV\npasv\n"
+                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
+                 "data file tail.bin\ndata close\n< 226 Done\n",
+       .existing = first,
+       .answer = "Resume",
+       .after = Pattern(3000),
+       .event = "received"},
+      {.name = "REST refused",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+                 "> REST 1000\n< 502 No REST\n",
+       .existing = first,
+       .answer = "Resume",
+       .errors = {"error 28 Failed to resume download of file"},
+       .after = first,
+       .event = "received"},
+      {.name = "append adds the whole remote file",
+       .script = kRetr + "data bytes 5000\ndata close\n< 226 Done\n",
+       .existing = kOld,
+       .answer = "Append",
+       .after = kOld + Pattern(5000),
+       .event = "received"},
+  };
+  for (const TCase& c : cases) RunCase(c);
+}
+
+TEST(FtpTransfer, Uploads) {
+  const std::string stor = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n";
+  const std::vector<TCase> cases = {
+      {.name = "new remote file",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
+                        "data recv\n< 226 Stored\n",
+       .event = "stored",
+       .uploaded = kSource},
+      {.name = "active mode",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PORT 127,0,0,1,*\n< 200 ok\n> STOR a.bin\n"
+                        "< 150 Send it\ndata recv\n< 226 Stored\n",
+       .event = "stored",
+       .uploaded = kSource,
+       .passive = false},
+      {.name = "resume at the remote size",
+       .op = TOp::Put,
+       .script = stor + "< 213 1000\n> PASV\npasv\n> REST 1000\n< 350 Restarting\n> STOR a.bin\n"
+                        "< 150 Send it\ndata recv\n< 226 Stored\n",
+       .answer = "Resume",
+       .event = "stored",
+       .uploaded = kSource.substr(1000)},
+      {.name = "append with APPE",
+       .op = TOp::Put,
+       .script = stor + "< 213 1000\n> PASV\npasv\n> APPE a.bin\n< 150 Send it\ndata recv\n"
+                        "< 226 Stored\n",
+       .answer = "Append",
+       .event = "stored",
+       .uploaded = kSource},
+      {.name = "overwrite of a remote file of size 0 asks nothing",
+       .op = TOp::Put,
+       .script = stor + "< 213 0\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\ndata recv\n"
+                        "< 226 Stored\n",
+       .answer = "Skip",
+       .event = "stored",
+       .uploaded = kSource},
+      {.name = "no SIZE: append is still asked and uses APPE",
+       .op = TOp::Put,
+       .script = stor + "< 502 Command not implemented\n> PASV\npasv\n> APPE a.bin\n"
+                        "< 150 Send it\ndata recv\n< 226 Stored\n",
+       .answer = "Append",
+       .event = "stored",
+       .uploaded = kSource},
+      {.name = "resume of a complete remote file: nothing to do",
+       .op = TOp::Put,
+       .script = stor + "< 213 70000\n",
+       .answer = "Resume"},
+      {.name = "resume of a longer remote file sends the whole file",
+       .op = TOp::Put,
+       .script = stor + "< 213 90000\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\ndata recv\n"
+                        "< 226 Stored\n",
+       .answer = "Resume",
+       .event = "stored",
+       .uploaded = kSource},
+      {.name = "final reply never comes",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
+                        "data recv\nhang\n",
+       .errors = {"error 26 ", kTimedOutError},
+       .sessionGoesOn = false,
+       .timeOut = 1,
+       .uploaded = kSource},
+      {.name = "STOR refused",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 553 Not allowed\n",
+       .errors = {kTextDenied},
+       .event = "stored"},
+      {.name = "all sent but the final reply refuses",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
+                        "data recv\n< 452 Disk full\n",
+       .errors = {kTextDenied},
+       .event = "stored",
+       .uploaded = kSource},
+  };
+  for (const TCase& c : cases) RunCase(c);
+}
