@@ -44,9 +44,11 @@ std::string PythonListing(const std::string& archive, const std::string& outFile
   return TTempDir::ReadFile(outFile);
 }
 
-// An archive with the given raw entry names, written with libzip directly.
+// An archive with the given raw entry names, written with libzip directly; with a password
+// under the old ZIP password scheme, as archives from elsewhere often are.
 void WriteArchive(const std::string& path,
-                  const std::vector<std::pair<std::string, std::string>>& entries) {
+                  const std::vector<std::pair<std::string, std::string>>& entries,
+                  const char* tradPassword = nullptr) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(archive, nullptr);
@@ -56,7 +58,13 @@ void WriteArchive(const std::string& path,
       continue;
     }
     zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-    ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW), 0) << name;
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW);
+    ASSERT_GE(index, 0) << name;
+    if (tradPassword != nullptr) {
+      ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
+                                        ZIP_EM_TRAD_PKWARE, tradPassword),
+                0);
+    }
   }
   ASSERT_EQ(zip_close(archive), 0);
 }
@@ -138,6 +146,14 @@ TEST(ZipCommands, WrongOrMissingPasswordFailsAndKeepsFiles) {
   RunSteps(r, {{"ZIPPASSWORD right", "ok"}, {"UNZIP out", "ok"}});
   EXPECT_EQ(r.File("out/a.txt"), "secret content");
   EXPECT_EQ(CountFiles(r.dir.Path() / "out"), 1u);  // no temporary files left
+}
+
+TEST(ZipCommands, OldPasswordSchemeExtracts) {
+  TCommandRunner r;
+  WriteArchive(r.dir.Str() + "/old.zip", {{"a.txt", "from elsewhere"}}, "pw");
+  RunSteps(r, {{"PREPAREZIP old.zip", "ok"}, {"ZIPPASSWORD nope", "ok"}, {"UNZIP out", "failed"},
+               {"ZIPPASSWORD pw", "ok"}, {"UNZIP out", "ok"}});
+  EXPECT_EQ(r.File("out/a.txt"), "from elsewhere");
 }
 
 TEST(ZipCommands, SecondZipUpdatesTheArchive) {
