@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev
   libcurl4-openssl-dev
   bc
+  # Zip archives (ZIP, UNZIP).
+  libzip-dev
   # FTP peers for the tests (tests/peers/): proftpd from apt, clients, and the libraries of
   # the two servers unpacked below.
   proftpd-core python3-pyftpdlib python3-aiosmtpd lftp curl openssl procps util-linux

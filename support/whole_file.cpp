@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "support/local_files.h"
 
@@ -52,6 +53,43 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes, un
     ::unlink(temp.c_str());
     return SystemError(error, "Cannot write " + path);
   }
+  return {};
+}
+
+TReplacementFile::TReplacementFile(std::string path, unsigned mode)
+    : path_(std::move(path)), mode_(mode) {}
+
+TReplacementFile::~TReplacementFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+Status TReplacementFile::Open() {
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0) mode_ = old.st_mode & 07777;
+  std::string temp = path_ + ".tmp-XXXXXX";
+  fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd_ < 0) return LastSystemError("Cannot write " + path_);
+  temp_ = std::move(temp);
+  if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) return LastSystemError("Cannot write " + path_);
+  return {};
+}
+
+Status TReplacementFile::Write(std::string_view bytes) {
+  if (fd_ < 0 || !WriteAll(fd_, bytes)) return LastSystemError("Cannot write " + path_);
+  return {};
+}
+
+Status TReplacementFile::Commit() {
+  if (fd_ < 0) return SystemError(EBADF, "Cannot write " + path_);
+  const bool synced = ::fsync(fd_) == 0;
+  int error = synced ? 0 : errno;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!closed && synced) error = errno;
+  if (!synced || !closed) return SystemError(error, "Cannot write " + path_);
+  if (std::rename(temp_.c_str(), path_.c_str()) != 0) return LastSystemError("Cannot write " + path_);
+  temp_.clear();
   return {};
 }
 

@@ -3,6 +3,8 @@
 // the phone book, INI files, the registry store, the directory cache). A replacement is
 // written under a temporary name in the target's folder, synced, and renamed over the
 // target, so a reader never sees half a file and a failed write leaves the old one.
+// TReplacementFile does the same for files written piece by piece (decrypted files, files
+// taken out of an archive), which may be too large to hold whole.
 // Tests: tests/support/whole_file_test.cpp
 #include <string>
 #include <string_view>
@@ -17,5 +19,25 @@ Result<std::string> ReadWholeFile(const std::string& path);
 // permission bits).
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                              unsigned mode = 0644);
+
+// A file written under a temporary name in the target's folder; Commit syncs it and renames
+// it over the target. Destroyed without Commit, it removes the temporary file and leaves the
+// target as it was. An existing target's permission bits carry over, else `mode` applies.
+class TReplacementFile {
+ public:
+  explicit TReplacementFile(std::string path, unsigned mode = 0644);
+  ~TReplacementFile();
+  TReplacementFile(const TReplacementFile&) = delete;
+  TReplacementFile& operator=(const TReplacementFile&) = delete;
+
+  Status Open();
+  Status Write(std::string_view bytes);
+  Status Commit();
+
+ private:
+  std::string path_, temp_;
+  unsigned mode_;
+  int fd_ = -1;
+};
 
 }  // namespace support

@@ -114,6 +114,9 @@ class TScriptOltavo {
   bool AppHidden = false;      // HIDEAPP hid the application; the end shows it again
   bool BusyVisible = true;     // the busy strip, switched by TOGGLEBUSY
   int TransferTimeout = 120000;  // ms
+  // The file specifications ADDTOZIP collected, in order; PREPAREZIP empties the list, ZIP
+  // keeps it.
+  std::vector<std::string> ZipFileSpecs;
   TCommandLine CommandLine;
 
  private:

@@ -1,0 +1,34 @@
+#pragma once
+// The parts of the archive family, one module each: zip archives (PREPAREZIP, ZIPPASSWORD,
+// ADDTOZIP, ZIP), extraction (UNZIP) and RC4 encryption (ENCRYPTPASSWORD, ENCRYPTFILE,
+// DECRYPTFILE, ENCRYPTSTRING, DECRYPTSTRING). Each returns false for a keyword not its own.
+// `argument` is the statement's text after its keyword, trimmed.
+// Tests: tests/commands/archive_commands_test.cpp, tests/scripts/archive_files.ftp
+#include <string>
+#include <string_view>
+
+#include "runner/core/script_oltavo.h"
+
+namespace runner_commands {
+
+bool RunZipStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
+                     const std::string& argument);
+bool RunUnzipStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
+                       const std::string& argument);
+bool RunEncryptionStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
+                            const std::string& argument);
+
+// Archive passwords are cut to this many bytes, the same for ZIP and UNZIP.
+inline constexpr size_t kZipPasswordMax = 255;
+
+// Where an archive entry may be written, relative to the target folder. Names that are empty,
+// absolute, hold a backslash, or have an empty, "." or ".." part (a trailing "/" aside) are
+// not safe and are never written. Without `keepDirs` only the last part is kept.
+struct TEntryPath {
+  bool safe = false;
+  bool directory = false;  // the name ends in "/"
+  std::string path;
+};
+TEntryPath SafeEntryPath(std::string_view name, bool keepDirs);
+
+}  // namespace runner_commands
