@@ -117,7 +117,7 @@ constexpr TKeywordRow kRows[] = {
     {.text = "ADDLABEL ", .keyword = TKeyword::ADDLABEL, .family = TKeywordFamily::Window, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "ADDBUTTON ", .keyword = TKeyword::ADDBUTTON, .family = TKeywordFamily::Window, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "PREPAREZIP ", .keyword = TKeyword::PREPAREZIP, .family = TKeywordFamily::Archive, .echo = TEcho::Statement, .placeholder = ""},
-    {.text = "ZIPPASSWORD ", .keyword = TKeyword::ZIPPASSWORD, .family = TKeywordFamily::Archive, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "ZIPPASSWORD ", .keyword = TKeyword::ZIPPASSWORD, .family = TKeywordFamily::Archive, .echo = TEcho::Placeholder, .placeholder = " ZipPassword <hidden>"},
     {.text = "ADDTOZIP ", .keyword = TKeyword::ADDTOZIP, .family = TKeywordFamily::Archive, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "ZIP", .keyword = TKeyword::ZIP, .family = TKeywordFamily::Archive, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "UNZIP", .keyword = TKeyword::UNZIP, .family = TKeywordFamily::Archive, .echo = TEcho::Statement, .placeholder = ""},

@@ -3,7 +3,9 @@
 // subfolders) to the list, ZIP writes the archive with libzip. Entries are stored under their
 // file names, deflated at level 9 (names with an already packed suffix are stored as they
 // are); an entry of the same name in an existing archive is replaced. With a password every
-// entry is encrypted with WinZip AES-256. libzip writes the new archive under a temporary name
+// entry gets the traditional ZIP encryption, the one every unzip tool (and the file managers
+// the archives' receivers use) can open; it is weak protection, and the README says so.
+// libzip writes the new archive under a temporary name
 // and renames it into place, so a failed ZIP leaves an existing archive as it was.
 #include <zip.h>
 
@@ -120,7 +122,7 @@ class TArchive {
     if (zip_set_file_compression(archive_, at, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  store ? 0 : 9) != 0 ||
         (!password.empty() &&
-         zip_file_set_encryption(archive_, at, ZIP_EM_AES_256, password.c_str()) != 0))
+         zip_file_set_encryption(archive_, at, ZIP_EM_TRAD_PKWARE, password.c_str()) != 0))
       throw TZipError{file.string() + ": " + ArchiveError(archive_)};
   }
 

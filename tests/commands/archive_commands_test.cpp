@@ -103,11 +103,11 @@ TEST(ZipCommands, RoundTripWithAndWithoutPassword) {
     EXPECT_FALSE(fs::exists(r.dir.Path() / "backup.tmp"));
 
     const std::string listing = PythonListing(archive, r.dir.Str() + "/listing.txt");
-    // Deflated (8) except the packed suffix (stored, 0); with a password WinZip AES (99).
+    // Deflated (8) except the packed suffix (stored, 0); with a password the encrypted flag.
     for (const char* line : {"a.txt 8 0 7", "big.bin 8 0 70000", "pic.png 0 0 16",
                              "single.txt 8 0 3"}) {
       std::string expected = line;
-      if (withPassword) expected = std::regex_replace(expected, std::regex(" [08] 0 "), " 99 1 ");
+      if (withPassword) expected = std::regex_replace(expected, std::regex(" ([08]) 0 "), " $1 1 ");
       EXPECT_NE(listing.find(expected + "\n"), std::string::npos) << expected << "\n" << listing;
     }
     EXPECT_EQ(listing.find("skip.log"), std::string::npos);
