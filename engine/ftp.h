@@ -263,6 +263,7 @@ class TMFtp {
   void OpenDataConnection(TStep next);
   void PasvStep(const std::string& reply);
   bool DataCommandAccepted(const std::string& reply);
+  void TransferCommandReply(const std::string& reply, TStep self);
   void BindData(TDataUse use);
   void DataOpened();
   void DataAccepted();

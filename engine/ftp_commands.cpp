@@ -6,6 +6,7 @@
 
 #include "engine/dir_cache.h"
 #include "engine/ftp.h"
+#include "engine/ftp_reply.h"
 #include "engine/ftp_paths.h"
 #include "support/text.h"
 
@@ -14,8 +15,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTextNoReply = "Command failed: no reply from server";
-
-char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
 
 }  // namespace
 

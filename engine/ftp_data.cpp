@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ftp.h"
+#include "engine/ftp_reply.h"
 #include "engine/listing_parser.h"
 #include "engine/socket_errors.h"
 #include "support/text.h"
@@ -16,8 +17,6 @@
 namespace engine {
 
 namespace {
-
-char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
 
 constexpr std::int32_t kLongestWait = 24 * 60 * 60;  // a day; keeps the milliseconds in range
 
@@ -164,6 +163,23 @@ bool TMFtp::DataCommandAccepted(const std::string& reply) {
   if (First(reply) == '2') return true;
   RefuseTransfer(FtpError::errCommand, reply.c_str());
   return false;
+}
+
+// The replies to RETR, STOR, APPE and LIST: a preliminary 1xx keeps `self` waiting for the
+// final one, 2xx ends the command's part of the transfer, anything else refuses it.
+void TMFtp::TransferCommandReply(const std::string& reply, TStep self) {
+  switch (First(reply)) {
+    case '1':
+      SetStep(self);
+      return;
+    case '2':
+      replyDone_ = true;
+      TransferPartDone();
+      return;
+    default:
+      RefuseTransfer(FtpError::errRefusedFile, kTextAccessDenied);
+      return;
+  }
 }
 
 // Who hears the data connection, and its deadline (restarted before the transfer command).

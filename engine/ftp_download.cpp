@@ -8,13 +8,12 @@
 #include <string>
 
 #include "engine/ftp.h"
+#include "engine/ftp_reply.h"
 #include "engine/ftp_paths.h"
 
 namespace engine {
 
 namespace {
-
-char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
 
 constexpr const char* kTextNoRemoteName = "No remote file name";
 constexpr const char* kTextNoLocalName = "No local file name";
@@ -185,27 +184,14 @@ void TMFtp::RetrRestStep(const std::string& reply) {
 }
 
 void TMFtp::RetrStep(const std::string& reply) {
-  switch (First(reply)) {
-    case '1': {
-      // «150 Opening BINARY mode data connection for f (1234 bytes)»
-      const size_t open = reply.find('(');
-      if (open != std::string::npos) {
-        const size_t blank = reply.find(' ', open);
-        if (blank != std::string::npos) {
-          Info(FtpInfo::infoTransferSize, reply.substr(open + 1, blank - open - 1));
-        }
-      }
-      SetStep({"RETR", &TMFtp::RetrStep});
-      return;
-    }
-    case '2':
-      replyDone_ = true;
-      TransferPartDone();
-      return;
-    default:
-      RefuseTransfer(FtpError::errRefusedFile, kTextAccessDenied);
-      return;
+  if (First(reply) == '1') {
+    // «150 Opening BINARY mode data connection for f (1234 bytes)»
+    const size_t open = reply.find('(');
+    const size_t blank = open == std::string::npos ? open : reply.find(' ', open);
+    if (blank != std::string::npos)
+      Info(FtpInfo::infoTransferSize, reply.substr(open + 1, blank - open - 1));
   }
+  TransferCommandReply(reply, {"RETR", &TMFtp::RetrStep});
 }
 
 // Received bytes are written before the progress is told.

@@ -6,14 +6,13 @@
 
 #include "engine/dir_cache.h"
 #include "engine/ftp.h"
+#include "engine/ftp_reply.h"
 #include "engine/listing_parser.h"
 #include "support/date_time.h"
 
 namespace engine {
 
 namespace {
-
-char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
 
 // A line longer than this without a line end is cut: a hostile server cannot make it grow.
 constexpr size_t kLongestLine = 64 * 1024;
@@ -93,18 +92,7 @@ void TMFtp::ListDataStep(const std::string& reply) {
 }
 
 void TMFtp::ListStep(const std::string& reply) {
-  switch (First(reply)) {
-    case '1':
-      SetStep({"LIST", &TMFtp::ListStep});
-      return;
-    case '2':
-      replyDone_ = true;
-      TransferPartDone();
-      return;
-    default:
-      RefuseTransfer(FtpError::errRefusedFile, kTextAccessDenied);
-      return;
-  }
+  TransferCommandReply(reply, {"LIST", &TMFtp::ListStep});
 }
 
 // Lines end with CR LF or a bare LF (some servers send those); NUL bytes are kept, the parser

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ftp.h"
+#include "engine/ftp_reply.h"
 #include "engine/ftp_detect.h"
 #include "engine/ftp_paths.h"
 #include "support/text.h"
@@ -13,8 +14,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTextGatewayLogin = "Gateway proxy login is not supported";
-
-char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
 
 }  // namespace
 

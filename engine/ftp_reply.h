@@ -41,5 +41,7 @@ class TFtpReplyReader {
 
 // The number in the first three characters of a reply, 0 when they are not all digits.
 int ReplyValue(std::string_view reply);
+// The class of a reply: its first character ('1' to '5'), NUL for an empty one.
+inline char First(std::string_view reply) { return reply.empty() ? '\0' : reply.front(); }
 
 }  // namespace engine

@@ -8,13 +8,12 @@
 #include <string>
 
 #include "engine/ftp.h"
+#include "engine/ftp_reply.h"
 #include "engine/ftp_paths.h"
 
 namespace engine {
 
 namespace {
-
-char First(const std::string& reply) { return reply.empty() ? '\0' : reply.front(); }
 
 constexpr std::int64_t kChunk = 32768;
 
@@ -155,18 +154,7 @@ void TMFtp::StorRestStep(const std::string& reply) {
 }
 
 void TMFtp::StorStep(const std::string& reply) {
-  switch (First(reply)) {
-    case '1':
-      SetStep({"STOR", &TMFtp::StorStep});
-      return;
-    case '2':
-      replyDone_ = true;
-      TransferPartDone();
-      return;
-    default:
-      RefuseTransfer(FtpError::errRefusedFile, kTextAccessDenied);
-      return;
-  }
+  TransferCommandReply(reply, {"STOR", &TMFtp::StorStep});
 }
 
 // Sends from the file until the socket would block; the next ready-to-send notice goes on.
