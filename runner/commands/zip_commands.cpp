@@ -48,7 +48,7 @@ bool IsRegularFile(const fs::path& p) {
   return fs::is_regular_file(p, ec);  // follows links
 }
 
-// The files one specification names: a file, the files a mask in the last part matches, or
+// The files one ADDTOZIP item names: a file, the files a mask in the last part matches, or
 // the files directly in a folder. A plain name that is not there is an error; a mask that
 // matches nothing adds nothing.
 std::vector<fs::path> FilesOf(const std::string& path) {
@@ -142,9 +142,9 @@ void WriteZip(runner::TScriptOltavo& runner, const std::string& archivePath,
   // Entry name -> file; the same file named twice is added once, two files of one name fail.
   std::map<std::string, fs::path> entries;
   std::error_code ec;
-  for (const std::string& spec : runner.ZipFileSpecs) {
+  for (const std::string& item : runner.ZipFileSpecs) {
     for (const fs::path& file :
-         FilesOf(runner::MakeLocalPath(spec, runner.CurrentLocalDir))) {
+         FilesOf(runner::MakeLocalPath(item, runner.CurrentLocalDir))) {
       if (fs::equivalent(file, archivePath, ec)) continue;  // never the archive into itself
       const std::string name = file.filename().string();
       const auto [it, added] = entries.emplace(name, file);
