@@ -18,6 +18,10 @@ bool RunUnzipStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
 bool RunEncryptionStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
                             const std::string& argument);
 
+// The trimmed ZIPFILENAME; when it is empty, the "No filename" error line is written and the
+// result is empty (ZIP and UNZIP both stop then).
+std::string ArchiveNameOrSay(runner::TScriptOltavo& runner);
+
 // Archive passwords are cut to this many bytes, the same for ZIP and UNZIP.
 inline constexpr size_t kZipPasswordMax = 255;
 

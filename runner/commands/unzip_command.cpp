@@ -152,13 +152,8 @@ class TUnzip {
 
 void Unzip(runner::TScriptOltavo& runner, const std::string& argument) {
   runner.Success = false;
-  const std::string name = support::Trim(runner.Vars().GetVar("ZIPFILENAME"));
-  if (name.empty()) {
-    runner.WriteTranscript(runner::TranscriptKind::trAlways,
-                           "   ---> Error: No filename for the ZIP has been defined ! ( see "
-                           "command: \"PrepareZip\" )");
-    return;
-  }
+  const std::string name = ArchiveNameOrSay(runner);
+  if (name.empty()) return;
   const auto [target, option] = runner::SplitTwoArgs(argument);
   TUnzip unzip(runner,
                target.empty() ? runner.CurrentLocalDir

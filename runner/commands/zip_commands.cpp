@@ -164,15 +164,23 @@ void WriteZip(runner::TScriptOltavo& runner, const std::string& archivePath,
   archive.Commit(runner);
 }
 
-void Zip(runner::TScriptOltavo& runner) {
-  runner.Success = false;
+}  // namespace
+
+std::string ArchiveNameOrSay(runner::TScriptOltavo& runner) {
   const std::string name = support::Trim(runner.Vars().GetVar("ZIPFILENAME"));
-  if (name.empty()) {
+  if (name.empty())
     runner.WriteTranscript(runner::TranscriptKind::trAlways,
                            "   ---> Error: No filename for the ZIP has been defined ! ( see "
                            "command: \"PrepareZip\" )");
-    return;
-  }
+  return name;
+}
+
+namespace {
+
+void Zip(runner::TScriptOltavo& runner) {
+  runner.Success = false;
+  const std::string name = ArchiveNameOrSay(runner);
+  if (name.empty()) return;
   if (runner.ZipFileSpecs.empty()) {
     runner.WriteTranscript(runner::TranscriptKind::trAlways,
                            "   ---> Error: No files have been defined to to ZIP ! ( see "
