@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -211,12 +212,21 @@ void TScriptOltavo::Finish(int code) {
 }
 
 int TScriptOltavo::ReadExitCode(bool failed) const {
+  // NUMVARIABLE ExitCode keeps its value in the math evaluator, not among the texts.
+  if (vars_.IsNumVar("ExitCode")) {
+    const double number = vars_.GetNumVar("ExitCode");
+    if (!std::isfinite(number) || number != std::trunc(number)) return 0;
+    return number < 0 || number > 255 ? 255 : static_cast<int>(number);
+  }
   const std::string text = support::Trim(vars_.GetVar("ExitCode"));
   if (text.empty()) return failed ? 1 : 0;
   long long value = 0;
-  if (!support::TryParseInt(text, value)) return 0;
-  if (value < 0 || value > 255) return 255;
-  return static_cast<int>(value);
+  if (support::TryParseInt(text, value)) return value < 0 || value > 255 ? 255 : static_cast<int>(value);
+  // A whole number too long for 64 bits is still outside 0..255.
+  const size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  const bool whole = text.size() > digits &&
+                     text.find_first_not_of("0123456789", digits) == std::string::npos;
+  return whole ? 255 : 0;
 }
 
 void TScriptOltavo::WaitSeconds(long long seconds) {

@@ -58,6 +58,7 @@ bool TStatementLoop::Guarded(std::string text) {
     return true;
   } catch (const std::exception& e) {
     if (runner_.ShowErrorDialogs) throw;
+    runner_.Success = false;  // the run goes on, but IF SUCCESS must see the failure
     runner_.WriteTranscript(TranscriptKind::trAlways, std::string("   ---> Error: ") + e.what());
     return false;
   }

@@ -83,8 +83,8 @@ TEST(IniCommands, ReadAndWriteThroughTheCurrentFile) {
   r.runner.Vars().SetNumVar("wait", 1, error);  // as NUMVARIABLE does
   r.runner.Vars().SetNumVar("missing", 1, error);
   RunSteps(r, {
-                  {"READINIFILE v Section", "ok"},      // too few arguments: a line only
-                  {"READINIFILE v Section Key", "ok"},  // no file yet: a line only
+                  {"READINIFILE v Section", "failed"},      // too few arguments
+                  {"READINIFILE v Section Key", "failed"},  // no file yet
                   {"OPENINIFILE settings.ini", "ok"},
                   {"WRITEINIFILE \"ftp.example\" Server Host", "ok"},
                   {"WRITEINIFILE \"2 * 60\" Server Wait", "ok"},
