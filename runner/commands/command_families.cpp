@@ -1,19 +1,13 @@
 #include "runner/commands/command_families.h"
 
-#include <string_view>
-
 namespace runner_commands {
 
 using support::TKeywordFamily;
 
 void StatementNotAvailable(runner::TScriptOltavo& runner, const support::TKeywordRow& row) {
-  // The keyword as a user writes it: "HOST=" and "REMOTE-EXISTS(" name HOST and REMOTE-EXISTS.
-  std::string_view name = row.text;
-  while (!name.empty() && (name.back() == ' ' || name.back() == '=' || name.back() == '('))
-    name.remove_suffix(1);
   runner.Success = false;
   runner.WriteTranscript(runner::TranscriptKind::trAlways,
-                         "   ---> Error: " + std::string(name) +
+                         "   ---> Error: " + std::string(support::KeywordName(row)) +
                              " is not available in this version");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "support/registry.h"
+#include "support/text.h"
 #include "tests/commands/command_runner.h"
 
 namespace {
@@ -14,7 +15,7 @@ using testing_support::TCommandRunner;
 using testing_support::TStep;
 using testing_support::TTempDir;
 
-TEST(TextFileCommands, SlotsWriteReadAndFailWithoutALine) {
+TEST(TextFileCommands, SlotsWriteReadAndFail) {
   TCommandRunner r;
   RunSteps(r, {
                   {"OUTPUTWRITE 1 \"never opened\"", "failed"},
@@ -44,6 +45,39 @@ TEST(TextFileCommands, SlotsWriteReadAndFailWithoutALine) {
   EXPECT_EQ(r.runner.Vars().GetVar("a"), "first line");
   EXPECT_EQ(r.runner.Vars().GetVar("b"), "second");
   EXPECT_FALSE(std::filesystem::exists(r.dir.Path() / "x.txt"));
+}
+
+// Every failure says in the transcript what failed and why; the end of an input file is no
+// error and says nothing.
+TEST(TextFileCommands, FailuresSayWhatAndWhy) {
+  struct Case {
+    const char* statement;
+    const char* line;  // "" for none
+  } cases[] = {
+      {"OUTPUTOPEN 1 <DIR>/nofolder/out.txt",
+       "---> Error: During OUTPUTOPEN: Cannot open <DIR>/nofolder/out.txt: No such file or directory"},
+      {"OUTPUTWRITE 2 \"text\"", "---> Error: During OUTPUTWRITE: File slot 2 is not open"},
+      {"OUTPUTCLOSE 25", "---> Error: During OUTPUTCLOSE: No file slot 25 (0 to 19)"},
+      {"INPUTOPEN 0 missing.txt",
+       "---> Error: During INPUTOPEN: Cannot open <DIR>/missing.txt: No such file or directory"},
+      {"INPUTREAD 3 v", "---> Error: During INPUTREAD: File slot 3 is not open"},
+      {"SAVETOFILE <DIR>/nofolder/x.txt \"text\"",
+       "---> Error: During SAVETOFILE: Cannot write <DIR>/nofolder/x.txt: No such file or directory"},
+      {"ADDTOFILE <DIR>/nofolder/x.txt \"text\"",
+       "---> Error: During ADDTOFILE: Cannot open <DIR>/nofolder/x.txt: No such file or directory"},
+      {"INPUTREAD 4 v", ""},  // slot 4 holds an empty file: at its end at once
+  };
+  for (const Case& c : cases) {
+    TCommandRunner r;
+    r.dir.WriteFile("empty.txt", "");
+    ASSERT_EQ(r.Do("INPUTOPEN 4 empty.txt"), "ok");
+    const size_t before = r.Output().size();
+    const std::string statement = support::ReplaceText(c.statement, "<DIR>", r.dir.Str());
+    EXPECT_EQ(r.Do(statement), "failed") << statement;
+    const std::string said = r.Output().substr(before);
+    const std::string want = support::ReplaceText(c.line, "<DIR>", r.dir.Str());
+    EXPECT_EQ(said, want.empty() ? "" : "            |" + want + "\n") << statement;
+  }
 }
 
 TEST(TextFileCommands, InputLinesEndAtCrLfLfOrCr) {
