@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "support/registry.h"
 #include "support/text.h"
@@ -153,6 +154,47 @@ TEST(RegistryCommands, ReadsCreateTheKeyAndWritesStoreStrings) {
   ASSERT_TRUE(reg.WriteInteger("Count", 3).Ok());
   EXPECT_EQ(r.Do("REGCURRENTUSERREAD Software\\Maker\\Tool Count"),
             "error: Invalid data type for 'Count'");
+}
+
+// A hand edit can leave lines the store does not read (a type it does not know, a line without
+// "=", a damaged key line, a comment); a write keeps every one of them where it was.
+TEST(RegistryCommands, WritesKeepLinesTheStoreCannotRead) {
+  TCommandRunner r;
+  const std::string file = support::RegistryFileName(support::TRootKey::CurrentUser);
+  const std::string edited =
+      "; registry store, one root key; values: sz text, dword number, hex bytes\n"
+      "; my own note\n"
+      "[Software\\Tool]\n"
+      "Colour=sz:red\n"
+      "Limit=qword:12345678901\n"
+      "just some words\n"
+      "Colour=sz:second of the name\n"
+      "[Software\\Broken\n"
+      "Lost=sz:under the damaged key\n"
+      "[Software\\Other]\n"
+      "Size=dword:3\n";
+  r.dir.WriteFile("edited", edited);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::filesystem::copy_file(r.dir.Path() / "edited", file);
+  RunSteps(r, {{"REGCURRENTUSERWRITE Software\\Tool Colour blue", "ok"},
+               {"REGCURRENTUSERWRITE Software\\New Name value", "ok"}});
+  EXPECT_EQ(TTempDir::ReadFile(file),
+            "; registry store, one root key; values: sz text, dword number, hex bytes\n"
+            "; my own note\n"
+            "[Software\\Tool]\n"
+            "Colour=sz:blue\n"
+            "Limit=qword:12345678901\n"
+            "just some words\n"
+            "Colour=sz:second of the name\n"
+            "[Software\\Broken\n"
+            "Lost=sz:under the damaged key\n"
+            "[Software\\Other]\n"
+            "Size=dword:3\n"
+            "[Software\\New]\n"
+            "Name=sz:value\n");
+  // What the store could not read stays unread: the damaged key's value is not taken in.
+  support::TRegistry reg(support::TRootKey::CurrentUser);
+  EXPECT_FALSE(reg.KeyExists("Software\\Broken"));
 }
 
 }  // namespace
