@@ -78,7 +78,7 @@ void TStatementLoop::RunLine(const std::string& line) {
     std::string one = ReplaceAll(body, "%%ALLPAR%%", "%%" + param + "%%");
     one = ReplaceAll(one, "%%NAMEPAR%%", FileNamePart(TrueCaseName(runner_.Vars().GetVar(param))));
     // An error drops the remaining repetitions.
-    if (!Guarded(std::move(one)) || runner_.CancelRequested || runner_.Finished()) return;
+    if (!Guarded(std::move(one)) || runner_.Finished()) return;
   }
 }
 

@@ -433,7 +433,7 @@ TEST(HttpCommands, CancelStopsAWaitingFetch) {
   TRunner r;
   TCannedWeb web;
   // The loop keeps running during the fetch: this timer cancels the run from inside the wait.
-  support::TTimer cancel(r.loop, 50, [&] { r.runner.CancelRequested = true; });
+  support::TTimer cancel(r.loop, 50, [&] { r.runner.Button1Click(true); });
   EXPECT_FALSE(r.Do("HTTPGETDATE " + web.Url("/stall")));
   EXPECT_EQ(r.ui.lines.back(), "---> Error: Cancelled");
   web.Release();

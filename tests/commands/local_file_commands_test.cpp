@@ -146,7 +146,7 @@ TEST(LocalFileCommands, WaitForFileEndsWhenItAppearsOrOnCancel) {
   EXPECT_TRUE(r.Has("later.txt"));
   later.SetEnabled(false);
 
-  support::TTimer cancel(r.loop, 100, [&] { r.runner.CancelRequested = true; });
+  support::TTimer cancel(r.loop, 100, [&] { r.runner.Button1Click(true); });
   r.Do("WAITFORFILE never.txt");
   EXPECT_FALSE(r.Has("never.txt"));
   EXPECT_TRUE(r.Said("---> Waiting for the file \"" + r.dir.Str() + "/never.txt\"..."));

@@ -106,7 +106,7 @@ TEST(ScriptOltavo, SignalCancelsWithoutAskingAndFails) {
   run.loop.SetEnding();
   EXPECT_TRUE(run.runner->PumpMessages());
   EXPECT_TRUE(run.runner->Finished());
-  EXPECT_TRUE(run.runner->CancelRequested);
+  EXPECT_TRUE(run.runner->CancelRequested());
   EXPECT_EQ(run.runner->ProcessExitCode(), 1);
 }
 
@@ -116,7 +116,7 @@ TEST(ScriptOltavo, ConfirmedCancelAnsweredNoGoesOn) {
   run.runner->Vars().SetVar("CONFIRMCANCEL", "true");
   run.runner->Button1Click();  // the console answers no
   EXPECT_FALSE(run.runner->Finished());
-  EXPECT_FALSE(run.runner->CancelRequested);
+  EXPECT_FALSE(run.runner->CancelRequested());
   run.runner->Vars().SetVar("ExitCode", "4");
   run.runner->Vars().SetVar("CONFIRMCANCEL", "");
   run.runner->Button1Click();
