@@ -224,6 +224,32 @@ enum class TKeywordFamily {
 inline constexpr std::size_t kKeywordFamilyCount =
     static_cast<std::size_t>(TKeywordFamily::Listing) + 1;
 
+// The runner core carries out the loader, variable, control and transcript statements itself;
+// the other families are command families (runner/commands).
+constexpr bool RunByCore(TKeywordFamily family) {
+  switch (family) {
+    case TKeywordFamily::Loader:
+    case TKeywordFamily::Variables:
+    case TKeywordFamily::Control:
+    case TKeywordFamily::Transcript:
+      return true;
+    case TKeywordFamily::Window:
+    case TKeywordFamily::Connection:
+    case TKeywordFamily::Transfer:
+    case TKeywordFamily::Tree:
+    case TKeywordFamily::FileOps:
+    case TKeywordFamily::Http:
+    case TKeywordFamily::Mail:
+    case TKeywordFamily::Archive:
+    case TKeywordFamily::Storage:
+    case TKeywordFamily::System:
+    case TKeywordFamily::Conditional:
+    case TKeywordFamily::Listing:
+      return false;
+  }
+  return false;
+}
+
 enum class TEcho {
   Statement,    // " " + the expanded statement
   None,         // nothing (comments, labels, IF, GOTO, SKIPCOMMANDLOG)

@@ -83,11 +83,10 @@ void RegisterCommandFamilies(runner::TScriptOltavo& runner) {
                                                       const std::string& statement) {
     families->Run(r, row, statement);
   };
-  for (const TKeywordFamily family :
-       {TKeywordFamily::Window, TKeywordFamily::Connection, TKeywordFamily::Transfer, TKeywordFamily::Tree,
-        TKeywordFamily::FileOps, TKeywordFamily::Http, TKeywordFamily::Mail, TKeywordFamily::Archive,
-        TKeywordFamily::Storage, TKeywordFamily::System, TKeywordFamily::Conditional, TKeywordFamily::Listing})
-    runner.SetCommandHandler(family, dispatch);
+  for (size_t i = 0; i < support::kKeywordFamilyCount; ++i) {
+    const auto family = static_cast<TKeywordFamily>(i);
+    if (!support::RunByCore(family)) runner.SetCommandHandler(family, dispatch);
+  }
 }
 
 }  // namespace runner_commands

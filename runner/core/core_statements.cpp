@@ -16,7 +16,6 @@
 namespace runner {
 
 using support::TKeyword;
-using support::TKeywordFamily;
 using support::TKeywordRow;
 
 namespace {
@@ -29,26 +28,7 @@ long long IntegerOr(const std::string& token, long long fallback) {
 }  // namespace
 
 bool TStatementLoop::RunCoreStatement(const TKeywordRow& row, const std::string& text) {
-  switch (row.family) {
-    case TKeywordFamily::Loader:
-    case TKeywordFamily::Variables:
-    case TKeywordFamily::Control:
-    case TKeywordFamily::Transcript:
-      break;
-    case TKeywordFamily::Window:
-    case TKeywordFamily::Connection:
-    case TKeywordFamily::Transfer:
-    case TKeywordFamily::Tree:
-    case TKeywordFamily::FileOps:
-    case TKeywordFamily::Http:
-    case TKeywordFamily::Mail:
-    case TKeywordFamily::Archive:
-    case TKeywordFamily::Storage:
-    case TKeywordFamily::System:
-    case TKeywordFamily::Conditional:
-    case TKeywordFamily::Listing:
-      return false;
-  }
+  if (!support::RunByCore(row.family)) return false;
   // The core's own rows: what each keyword runs with the expanded statement (`t`) and what
   // follows its keyword (`a`). Comments, labels, ENDIF, CHARVARIABLE, REALVARIABLE and a
   // doubled ALLPARAMS do nothing.
