@@ -1,0 +1,165 @@
+// corvane-ftp's calls into the engine, all of them in this file. The engine runs synchronously
+// and reports through events: an operation is ok only when it raised no error and fired its
+// own completion event (received, stored, listed, logged in, directory changed), so a
+// transfer the engine skipped never reads as success.
+#include "engine/tools/ftp_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "engine/ftp.h"
+#include "engine/tools/entry_line.h"
+#include "support/event_loop.h"
+
+namespace engine_tools {
+
+using engine::FtpError;
+using engine::FtpInfo;
+
+struct TFtpToolSession::TImpl {
+  support::TEventLoop loop;
+  engine::TMFtp ftp{loop};
+  std::string lastError;          // of the running operation, "" when none
+  std::string lastRefusal;        // its last 4xx or 5xx reply line
+  bool completed = false;         // its completion event fired
+  std::int32_t replyTimeOut = 60;
+
+  explicit TImpl(const TSessionOptions& options) {
+    loop.InstallSignalHandlers();  // Ctrl-C ends the wait; the engine drops a partial download
+    ftp.Passive = options.Passive;
+    ftp.TransferMode = options.Ascii ? engine::TMFtpTransferType::AsciiTransfer
+                                     : engine::TMFtpTransferType::BinaryTransfer;
+    ftp.ReplyTimeOut = replyTimeOut = options.ReplyTimeOut;
+    ftp.AutoRetry = false;
+    ftp.SetNoopInterval(0);
+    ftp.SetAsynchronous(false);
+    ftp.OnFtpError = [this](FtpError error, const std::string& text) {
+      // A failure that closes the connection reports the loss first and its cause last.
+      if (!text.empty()) lastError = text;
+      if (lastError.empty() && error == FtpError::errLogin) lastError = engine::kTextDisconnected;
+    };
+    ftp.OnFtpInfo = [this](FtpInfo info, const std::string& text) {
+      if (info == FtpInfo::infoReply) NoteReplies(text);
+    };
+    ftp.OnFtpNeedInfo = [](engine::TMFtpInfoNeeded need, std::string& value) {
+      // Replace an existing target, and only once the new one is complete.
+      if (need == engine::TMFtpInfoNeeded::needResumeMode) value = "Overwrite";
+    };
+    const auto done = [this] { completed = true; };
+    ftp.OnLoggedIn = ftp.OnDirectoryChanged = ftp.OnFileReceived = ftp.OnFileStored =
+        ftp.OnListingDone = done;
+  }
+
+  void NoteReplies(const std::string& received) {
+    size_t start = 0;
+    while (start < received.size()) {
+      const size_t end = std::min(received.find('\n', start), received.size());
+      std::string line = received.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() >= 4 && (line[0] == '4' || line[0] == '5') && line[3] == ' ') {
+        lastRefusal = line;
+      }
+      start = end + 1;
+    }
+  }
+
+  void Begin() {
+    lastError.clear();
+    lastRefusal.clear();
+    completed = false;
+  }
+
+  // Runs what the engine posted during its call (its events arrive after the call returned).
+  void Drain() {
+    while (loop.PumpOnce(support::PumpMode::All, 0)) {
+    }
+  }
+
+  support::Status Outcome(const char* what) {
+    Drain();
+    if (loop.Ending()) return support::TError{0, "interrupted"};
+    if (lastError.empty() && completed) return {};
+    std::string text = lastError.empty() ? std::string(what) + " failed" : lastError;
+    if (!lastRefusal.empty() && text.find(lastRefusal) == std::string::npos) {
+      text += ": " + lastRefusal;
+    }
+    return support::TError{0, text};
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
+    return loop.RunUntil(done, support::Clock::now() + patience);
+  }
+};
+
+TFtpToolSession::TFtpToolSession(const TSessionOptions& options)
+    : impl_(std::make_unique<TImpl>(options)) {}
+
+TFtpToolSession::~TFtpToolSession() = default;
+
+support::Status TFtpToolSession::Open(const engine::TFtpUrl& url, const std::string& directory) {
+  engine::TMFtp& ftp = impl_->ftp;
+  ftp.SetServer(url.Host);
+  ftp.Port = url.Port;
+  if (url.HasUser) {
+    ftp.Username = url.User;
+    ftp.Password = url.Password;
+  }
+  impl_->Begin();
+  ftp.Connect();
+  // The engine's own deadlines (look-up and connect, then each reply) end a login; this only
+  // bounds the whole in case one of them never fires.
+  const auto patience = std::chrono::seconds(2 * ftp.TimeOut + 8 * impl_->replyTimeOut);
+  impl_->PumpUntil([&] { return ftp.LoggedIn() || !impl_->lastError.empty(); }, patience);
+  if (!ftp.LoggedIn() && impl_->lastError.empty() && !impl_->loop.Ending()) {
+    impl_->lastError = engine::kTextTimedOut;
+  }
+  if (support::Status login = impl_->Outcome("login"); !login) return login;
+  if (directory.empty()) return {};
+  impl_->Begin();
+  ftp.ChangeDir(directory);
+  return impl_->Outcome("CWD");
+}
+
+support::Status TFtpToolSession::Get(const std::string& remote, const std::string& local) {
+  impl_->Begin();
+  impl_->ftp.Download(remote, local);
+  return impl_->Outcome("download");
+}
+
+support::Status TFtpToolSession::Put(const std::string& local, const std::string& remote) {
+  impl_->Begin();
+  impl_->ftp.Upload(local, remote);
+  return impl_->Outcome("upload");
+}
+
+support::Result<std::string> TFtpToolSession::List() {
+  impl_->Begin();
+  impl_->ftp.List();
+  if (support::Status listed = impl_->Outcome("listing"); !listed) return listed.Error();
+  std::string out;
+  const auto add = [&out](const engine::TMFtpFileInfoList& list, bool isDir) {
+    for (int i = 0; i < list.Count(); ++i) {
+      const engine::MFtpFileInfo& e = list.Item(i);
+      AppendEntryLine(out, {.Name = e.FileName,
+                            .IsDir = isDir,
+                            .Size = e.Size,
+                            .DateTime = e.DateTime,
+                            .Attributes = e.Attributes,
+                            .LinkTarget = e.LinkTarget});
+    }
+  };
+  add(impl_->ftp.Directories, true);
+  add(impl_->ftp.Files, false);
+  return out;
+}
+
+void TFtpToolSession::Close() {
+  engine::TMFtp& ftp = impl_->ftp;
+  if (!ftp.Connected() || impl_->loop.Ending()) return;
+  ftp.Quit();
+  impl_->PumpUntil([&] { return !ftp.Connected(); }, std::chrono::seconds(impl_->replyTimeOut));
+  impl_->Drain();
+}
+
+}  // namespace engine_tools
