@@ -3,8 +3,10 @@
 // A command-line client over the engine alone, to try a server quickly and to measure the
 // engine (bench/ftp_bench.sh). Exit 0 on success; on failure 1 (2 for a usage error) and one
 // line on standard error. Passive mode unless --active. A failed get leaves LOCAL as it was.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,15 @@ bool ReadSeconds(std::string_view text, std::int32_t& seconds) {
   return true;
 }
 
+struct TVerb {
+  const char* Name;
+  const char* Operands;
+  size_t Words;  // with the verb
+};
+constexpr TVerb kVerbs[] = {{.Name = "get", .Operands = "URL LOCAL", .Words = 3},
+                            {.Name = "put", .Operands = "LOCAL URL", .Words = 3},
+                            {.Name = "ls", .Operands = "URL", .Words = 2}};
+
 struct TCommand {
   std::string verb;
   std::string url;
@@ -63,12 +74,14 @@ int Run(const engine_tools::TSessionOptions& options, const TCommand& command) {
   const engine::TFtpUrl& url = parsed.Value();
   engine_tools::TFtpToolSession session(options);
   if (command.verb == "ls") {
-    if (support::Status opened = session.Open(url, url.Path); !opened) return Finish(session, opened);
+    if (support::Status opened = session.Open(url, url.Path); !opened) {
+      return Finish(session, opened);
+    }
     const support::Result<std::string> lines = session.List();
     if (!lines) return Finish(session, lines.Error());
     std::fwrite(lines.Value().data(), 1, lines.Value().size(), stdout);
-    if (std::fflush(stdout) != 0) return Finish(session, support::LastSystemError("standard output"));
-    return Finish(session, {});
+    return Finish(session, std::fflush(stdout) == 0 ? support::Status()
+                                                    : support::LastSystemError("standard output"));
   }
   std::string remote = url.FileName;
   if (remote.empty() && command.verb == "put") {
@@ -107,12 +120,12 @@ int main(int argc, char** argv) {
     }
   }
   if (words.empty()) return Usage("no command");
-  TCommand command{words[0], "", ""};
-  const std::string& verb = command.verb;
-  const size_t wanted = verb == "ls" ? 2 : 3;
-  if (verb != "get" && verb != "put" && verb != "ls") return Usage("unknown command " + verb);
-  if (words.size() != wanted) return Usage(verb + " wants " + (wanted == 2 ? "URL" : verb == "get" ? "URL LOCAL" : "LOCAL URL"));
-  command.url = verb == "put" ? words[2] : words[1];
-  if (wanted == 3) command.local = verb == "put" ? words[1] : words[2];
+  const std::string& verb = words[0];
+  const auto known = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                  [&](const TVerb& v) { return verb == v.Name; });
+  if (known == std::end(kVerbs)) return Usage("unknown command " + verb);
+  if (words.size() != known->Words) return Usage(verb + " wants " + known->Operands);
+  TCommand command{verb, verb == "put" ? words[2] : words[1], ""};
+  if (verb != "ls") command.local = verb == "put" ? words[1] : words[2];
   return Run(options, command);
 }

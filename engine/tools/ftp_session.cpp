@@ -20,9 +20,9 @@ using engine::FtpInfo;
 struct TFtpToolSession::TImpl {
   support::TEventLoop loop;
   engine::TMFtp ftp{loop};
-  std::string lastError;          // of the running operation, "" when none
-  std::string lastRefusal;        // its last 4xx or 5xx reply line
-  bool completed = false;         // its completion event fired
+  std::string lastError;    // of the running operation, "" when none
+  std::string lastRefusal;  // its last 4xx or 5xx reply line
+  bool completed = false;   // its completion event fired
   std::int32_t replyTimeOut = 60;
 
   explicit TImpl(const TSessionOptions& options) {
