@@ -23,6 +23,8 @@ struct TFtpToolSession::TImpl {
   std::string lastError;    // of the running operation, "" when none
   std::string lastRefusal;  // its last 4xx or 5xx reply line
   bool completed = false;   // its completion event fired
+  std::string loginDir;     // from the login's PWD
+  bool moved = false;       // a CWD left the login folder
   std::int32_t replyTimeOut = 60;
 
   explicit TImpl(const TSessionOptions& options) {
@@ -97,7 +99,7 @@ TFtpToolSession::TFtpToolSession(const TSessionOptions& options)
 
 TFtpToolSession::~TFtpToolSession() = default;
 
-support::Status TFtpToolSession::Open(const engine::TFtpUrl& url, const std::string& directory) {
+support::Status TFtpToolSession::Open(const engine::TFtpUrl& url) {
   engine::TMFtp& ftp = impl_->ftp;
   ftp.SetServer(url.Host);
   ftp.Port = url.Port;
@@ -114,12 +116,30 @@ support::Status TFtpToolSession::Open(const engine::TFtpUrl& url, const std::str
   if (!ftp.LoggedIn() && impl_->lastError.empty() && !impl_->loop.Ending()) {
     impl_->lastError = engine::kTextTimedOut;
   }
-  if (support::Status login = impl_->Outcome("login"); !login) return login;
-  if (directory.empty()) return {};
-  impl_->Begin();
-  ftp.ChangeDir(directory);
-  return impl_->Outcome("CWD");
+  support::Status login = impl_->Outcome("login");
+  impl_->loginDir = ftp.CurrentDir;
+  return login;
 }
+
+support::Status TFtpToolSession::ChangeDir(const std::string& directory) {
+  std::string target = directory;
+  if (impl_->moved && (directory.empty() || directory.front() != '/')) {
+    if (impl_->loginDir.empty()) return support::TError{0, "the login folder is not known"};
+    target = impl_->loginDir;
+    if (!directory.empty()) {
+      if (target.back() != '/') target.push_back('/');
+      target += directory;
+    }
+  }
+  if (target.empty()) return {};
+  impl_->Begin();
+  impl_->ftp.ChangeDir(target);
+  support::Status changed = impl_->Outcome("CWD");
+  if (changed) impl_->moved = true;
+  return changed;
+}
+
+bool TFtpToolSession::Connected() const { return impl_->ftp.Connected(); }
 
 support::Status TFtpToolSession::Get(const std::string& remote, const std::string& local) {
   impl_->Begin();

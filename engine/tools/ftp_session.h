@@ -26,8 +26,11 @@ class TFtpToolSession {
   TFtpToolSession(const TFtpToolSession&) = delete;
   TFtpToolSession& operator=(const TFtpToolSession&) = delete;
 
-  // Connects, logs in, and changes to `directory` unless it is empty.
-  [[nodiscard]] support::Status Open(const engine::TFtpUrl& url, const std::string& directory);
+  // Connects and logs in.
+  [[nodiscard]] support::Status Open(const engine::TFtpUrl& url);
+  // CWD to a URL's directory: relative ones lead from the login folder, "" is that folder.
+  [[nodiscard]] support::Status ChangeDir(const std::string& directory);
+  bool Connected() const;
   // Downloads into `local`: a temporary file beside it, renamed over it once complete.
   [[nodiscard]] support::Status Get(const std::string& remote, const std::string& local);
   [[nodiscard]] support::Status Put(const std::string& local, const std::string& remote);

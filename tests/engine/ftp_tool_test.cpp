@@ -148,6 +148,7 @@ TEST(FtpTool, UsageErrorsExitTwoWithOneLine) {
       {{"ls"}, "ls wants URL"},
       {{"get", "http://h/a", "a"}, "scheme http is not supported"},
       {{"get", "ftp://h/dir/", "a"}, "the path names no file"},
+      {{"get", "ftp://h/a", "a", "ftp://u@h/b", "b"}, "the same server and login"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);
@@ -361,6 +362,20 @@ TEST_P(FtpToolPeer, GetPutAndListInBothModes) {
   }
   // Only what the cases asked for: no temporary file left behind by any get.
   EXPECT_EQ(Names(local), (std::vector<std::string>{"a.bin", "old.bin", "p.bin", "source.bin"}));
+
+  // Several files in one session, back and forth between folders: a missing one is named in
+  // its line and the others arrive.
+  const TProgramResult several =
+      RunTool({"get", url + "sub/data.bin", "local/m1.bin", url + "text.txt", "local/m2.txt",
+               url + "missing.bin", "local/m3.bin", url + "sub/data.bin", "local/m4.bin"},
+              dir.Str());
+  EXPECT_EQ(several.exitCode, 1);
+  ExpectOneErrorLine(several, "missing.bin: ");
+  EXPECT_NE(several.err.find("550"), std::string::npos) << several.err;
+  EXPECT_TRUE(TTempDir::ReadFile((local / "m1.bin").string()) == bytes);
+  EXPECT_EQ(TTempDir::ReadFile((local / "m2.txt").string()), "one\ntwo\n");
+  EXPECT_FALSE(fs::exists(local / "m3.bin"));
+  EXPECT_TRUE(TTempDir::ReadFile((local / "m4.bin").string()) == bytes);
 
   // ASCII: whatever the server does with line ends, the lines arrive.
   const TProgramResult ascii =
