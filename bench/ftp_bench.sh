@@ -94,61 +94,54 @@ for store in tmpfs disk; do
 done
 rm "$shm/big.bin"
 if ((small > 0)); then
-  mkdir -p "$dsk/data/small" "$dsk/local/small-c" "$dsk/local/small-l"
+  mkdir -p "$dsk/data/small" "$dsk/local/small"
   for ((k = 0; k < small; k++)); do head -c $((1024 + k % 3072)) /dev/urandom >"$dsk/data/small/f$k.bin"; done
   chown -R ftptest: "$dsk/data/small"
   pairs=()
-  for ((k = 0; k < small; k++)); do pairs+=("${urls[disk]}/small/f$k.bin" "$dsk/local/small-c/f$k.bin"); done
+  for ((k = 0; k < small; k++)); do pairs+=("${urls[disk]}/small/f$k.bin" "$dsk/local/small/f$k.bin"); done
+  ((has_lftp)) || echo "no lftp: the small files are left out" >&2
 fi
+
+# run_one KIND STORE corvane|peer: one timed run, its result checked and removed after.
+run_one() {
+  local kind=$1 store=$2 who=$3 base=$shm u cmd
+  [[ $store == disk ]] && base=$dsk
+  u=${urls[$store]}
+  case $kind-$who in
+    download-corvane) cmd=("$tool" get "$u/big.bin" "$base/local/got.bin") ;;
+    download-peer) cmd=(curl -sS --fail -o "$base/local/got.bin" "$u/big.bin") ;;
+    upload-corvane) cmd=("$tool" put "$base/local/source.bin" "$u/up.bin") ;;
+    upload-peer) cmd=(curl -sS --fail -T "$base/local/source.bin" "$u/up.bin") ;;
+    small-files-corvane) cmd=("$tool" get "${pairs[@]}") ;;
+    small-files-peer)
+      cmd=(lftp -c "set cmd:fail-exit yes; set xfer:clobber yes; open $u; lcd $base/local/small; mget small/*") ;;
+  esac
+  timed "$kind-$store" "$who" "${cmd[@]}"
+  case $kind in
+    download) same_size "$base/local/got.bin" "$bytes" && rm "$base/local/got.bin" ;;
+    upload) same_size "$base/data/up.bin" "$bytes" && rm "$base/data/up.bin" ;;
+    small-files)
+      [[ $(ls "$base/local/small" | wc -l) == "$small" ]] || { echo "small files missing" >&2; exit 1; }
+      rm -f "$base/local/small"/* ;;
+  esac
+}
 
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round of $rounds" >&2
-  # Odd rounds corvane first, even rounds curl first.
-  order=(corvane curl)
-  ((round % 2 == 0)) && order=(curl corvane)
+  order=(corvane peer)
+  ((round % 2 == 0)) && order=(peer corvane)
   for store in tmpfs disk; do
-    base=$shm
-    [[ $store == disk ]] && base=$dsk
-    u=${urls[$store]}
-    for who in "${order[@]}"; do
-      target=$base/local/got-$who.bin
-      if [[ $who == corvane ]]; then
-        timed "download-$store" corvane "$tool" get "$u/big.bin" "$target"
-      else
-        timed "download-$store" peer curl -sS --fail -o "$target" "$u/big.bin"
-      fi
-      same_size "$target" "$bytes"
-      rm -f "$target"
-    done
-    for who in "${order[@]}"; do
-      if [[ $who == corvane ]]; then
-        timed "upload-$store" corvane "$tool" put "$base/local/source.bin" "$u/up-$who.bin"
-      else
-        timed "upload-$store" peer curl -sS --fail -T "$base/local/source.bin" "$u/up-$who.bin"
-      fi
-      same_size "$base/data/up-$who.bin" "$bytes"
-      rm -f "$base/data/up-$who.bin"
+    for kind in download upload; do
+      for who in "${order[@]}"; do run_one "$kind" "$store" "$who"; done
     done
   done
   if ((small > 0 && has_lftp)); then
-    small_order=(corvane lftp)
-    ((round % 2 == 0)) && small_order=(lftp corvane)
-    for who in "${small_order[@]}"; do
-      if [[ $who == corvane ]]; then
-        timed "small-files-$small" corvane "$tool" get "${pairs[@]}"
-        [[ $(ls "$dsk/local/small-c" | wc -l) == "$small" ]] || { echo "small files missing" >&2; exit 1; }
-        rm -f "$dsk/local/small-c"/*
-      else
-        timed "small-files-$small" peer lftp -c "set cmd:fail-exit yes; set xfer:clobber yes; open ${urls[disk]}; lcd $dsk/local/small-l; mget small/*"
-        [[ $(ls "$dsk/local/small-l" | wc -l) == "$small" ]] || { echo "small files missing" >&2; exit 1; }
-        rm -f "$dsk/local/small-l"/*
-      fi
-    done
+    for who in "${order[@]}"; do run_one small-files disk "$who"; done
   fi
 done
 
 echo
-echo "corvane-ftp beside a peer, median of $rounds rounds; large file $size MiB; loopback vsftpd"
+echo "corvane-ftp beside a peer, median of $rounds rounds; large file $size MiB, $small small files; loopback vsftpd"
 printf "%-18s %-5s %11s %11s %7s %15s\n" case peer "corvane s" "peer s" ratio "corvane RSS"
 for f in "$times"/*.corvane; do
   name=$(basename "$f" .corvane)
