@@ -31,7 +31,11 @@ constexpr const char* kUsage =
     "  --ascii              ASCII transfers; binary is the default\n"
     "  --reply-timeout S    seconds each reply may take (1-86400, default 60)\n";
 
-int Fail(int code, const std::string& message) {
+// One line, whatever a server put into its reply: control characters become "?".
+int Fail(int code, std::string message) {
+  for (char& c : message) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
   std::fprintf(stderr, "corvane-ftp: %s\n", message.c_str());
   return code;
 }

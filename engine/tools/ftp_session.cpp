@@ -4,9 +4,9 @@
 // transfer the engine skipped never reads as success.
 #include "engine/tools/ftp_session.h"
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string_view>
 
 #include "engine/ftp.h"
 #include "engine/tools/entry_line.h"
@@ -22,6 +22,7 @@ struct TFtpToolSession::TImpl {
   engine::TMFtp ftp{loop};
   std::string lastError;    // of the running operation, "" when none
   std::string lastRefusal;  // its last 4xx or 5xx reply line
+  std::string replyTail;    // received after the last line end
   bool completed = false;   // its completion event fired
   std::string loginDir;     // from the login's PWD
   bool moved = false;       // a CWD left the login folder
@@ -53,17 +54,19 @@ struct TFtpToolSession::TImpl {
         ftp.OnListingDone = done;
   }
 
+  // Reply lines may arrive split over several reads.
   void NoteReplies(const std::string& received) {
+    replyTail += received;
     size_t start = 0;
-    while (start < received.size()) {
-      const size_t end = std::min(received.find('\n', start), received.size());
-      std::string line = received.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (size_t end; (end = replyTail.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string_view line(replyTail.data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.size() >= 4 && (line[0] == '4' || line[0] == '5') && line[3] == ' ') {
         lastRefusal = line;
       }
-      start = end + 1;
     }
+    replyTail.erase(0, start);
+    if (replyTail.size() > 4096) replyTail.clear();  // no line end in sight: not a reply
   }
 
   void Begin() {
