@@ -4,7 +4,7 @@
 # tools alternating in each round. One server serves a folder on tmpfs (/dev/shm), one a
 # folder on disk; each case downloads into, or uploads from, a folder on the same storage.
 # Many small files are fetched in one session by corvane-ftp (several URL LOCAL pairs) and
-# by lftp (mget). Prints the median wall time of each tool per case, the ratio
+# by lftp (mget), on both storages too. Prints the median wall time of each tool per case, the ratio
 # corvane/peer (below 1: corvane is faster) and corvane-ftp's peak resident memory.
 #
 # Usage: bench/ftp_bench.sh [-s MiB] [-r rounds] [-n small-files] [-d disk-folder]
@@ -94,11 +94,10 @@ for store in tmpfs disk; do
 done
 rm "$shm/big.bin"
 if ((small > 0)); then
-  mkdir -p "$dsk/data/small" "$dsk/local/small"
+  mkdir -p "$dsk/data/small" "$dsk/local/small" "$shm/local/small"
   for ((k = 0; k < small; k++)); do head -c $((1024 + k % 3072)) /dev/urandom >"$dsk/data/small/f$k.bin"; done
-  chown -R ftptest: "$dsk/data/small"
-  pairs=()
-  for ((k = 0; k < small; k++)); do pairs+=("${urls[disk]}/small/f$k.bin" "$dsk/local/small/f$k.bin"); done
+  cp -r "$dsk/data/small" "$shm/data/small"
+  chown -R ftptest: "$dsk/data/small" "$shm/data/small"
   ((has_lftp)) || echo "no lftp: the small files are left out" >&2
 fi
 
@@ -112,7 +111,9 @@ run_one() {
     download-peer) cmd=(curl -sS --fail -o "$base/local/got.bin" "$u/big.bin") ;;
     upload-corvane) cmd=("$tool" put "$base/local/source.bin" "$u/up.bin") ;;
     upload-peer) cmd=(curl -sS --fail -T "$base/local/source.bin" "$u/up.bin") ;;
-    small-files-corvane) cmd=("$tool" get "${pairs[@]}") ;;
+    small-files-corvane)
+      cmd=("$tool" get)
+      for ((k = 0; k < small; k++)); do cmd+=("$u/small/f$k.bin" "$base/local/small/f$k.bin"); done ;;
     small-files-peer)
       cmd=(lftp -c "set cmd:fail-exit yes; set xfer:clobber yes; open $u; lcd $base/local/small; mget small/*") ;;
   esac
@@ -136,7 +137,9 @@ for ((round = 1; round <= rounds; round++)); do
     done
   done
   if ((small > 0 && has_lftp)); then
-    for who in "${order[@]}"; do run_one small-files disk "$who"; done
+    for store in tmpfs disk; do
+      for who in "${order[@]}"; do run_one small-files "$store" "$who"; done
+    done
   fi
 done
 
