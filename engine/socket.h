@@ -100,6 +100,11 @@ class TMSocket {
   int SendUrgent(const void* buffer, int length);  // out of band
   int Receive(void* buffer, int size);
 
+  // Bytes sent but not yet acknowledged by the peer (SIOCOUTQ); 0 without a socket.
+  int UnsentBytes() const;
+  // No more sending (FIN after the queued bytes); receiving and UnsentBytes go on.
+  void ShutdownSend();
+
   std::string GetLocalAddress();  // empty without a socket or on failure
   std::uint16_t GetLocalPort();   // 0 without a socket or on failure
 

@@ -1,6 +1,8 @@
 // TMSocket: sending, receiving, and the server and address fields.
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -74,6 +76,16 @@ int TMSocket::Receive(void* buffer, int size) {
   }
   LastError = CountWouldBlock(WinSockFromErrno(error));
   return 0;
+}
+
+int TMSocket::UnsentBytes() const {
+  int queued = 0;
+  if (fd_ < 0 || ioctl(fd_, SIOCOUTQ, &queued) != 0) return 0;
+  return queued;
+}
+
+void TMSocket::ShutdownSend() {
+  if (fd_ >= 0) shutdown(fd_, SHUT_WR);
 }
 
 void TMSocket::SetServer(std::string_view value) {
