@@ -272,10 +272,9 @@ void TMFtp::DataAvailable() {
   static thread_local char buffer[32768];
   for (;;) {
     const int n = control_.Receive(buffer, sizeof buffer);
-    if (control_.LastError != 0) {
-      CheckSocketError(control_.LastError);
-      break;
-    }
+    // A failure (a reset) is the loss of the connection: its close notice follows and
+    // ConnectionLost reports it.
+    if (control_.LastError != 0) break;
     if (n <= 0) break;
     if (!ReceiveBytes(std::string_view(buffer, static_cast<size_t>(n)))) {
       if (alive.expired()) return;

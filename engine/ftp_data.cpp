@@ -194,7 +194,7 @@ void TMFtp::BindData(TDataUse use) {
   data_.OnReadyToSend = use == TDataUse::Upload ? std::function<void()>([this] { UploadSend(); })
                                                 : std::function<void()>();
   if (!Passive) listener_.OnAccept = [this] { DataAccepted(); };
-  if (buffer_.empty()) buffer_.resize(65538);
+  if (buffer_.empty()) buffer_.resize(kDataBuffer);
   DataProgress();
 }
 
@@ -249,7 +249,7 @@ void TMFtp::DataOpened() {
 
 void TMFtp::DataReadable() {
   char* const buffer = buffer_.data();
-  const int n = data_.Receive(buffer, 32768);
+  const int n = data_.Receive(buffer, static_cast<int>(buffer_.size()));
   if (data_.LastError != 0) {
     if (!aborting_) DataSocketFailed(data_.LastError);
     return;
@@ -297,7 +297,7 @@ void TMFtp::TransferPartDone() {
   if (!dataClosed_ || !replyDone_) return;
   if (dataUse_ == TDataUse::Download && operationOk_) {
     if (localFile_.IsOpen()) {
-      const support::Status committed = localFile_.Commit();
+      const support::Status committed = localFile_.Commit(SyncDownloads);
       if (!committed) Error(FtpError::errLocalWrite, committed.Error().Message);
     }
   }

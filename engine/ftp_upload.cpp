@@ -15,7 +15,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::int64_t kChunk = 32768;
 // Below this, what the kernel still holds drains within any sensible time-out, and watching
 // it would only delay small files.
 constexpr int kWatchedDrain = 256 * 1024;
@@ -173,7 +172,7 @@ void TMFtp::UploadSend() {
   char* const buffer = buffer_.data();
   while (uploadPosition_ < UploadSize) {
     const auto chunk =
-        static_cast<std::size_t>(std::min<std::int64_t>(kChunk, UploadSize - uploadPosition_));
+        static_cast<std::size_t>(std::min<std::int64_t>(kDataBuffer, UploadSize - uploadPosition_));
     const support::Result<std::size_t> read = localFile_.ReadAt(buffer, chunk, uploadPosition_);
     if (!read || read.Value() == 0) {
       // Unreadable, or shorter than when the upload began: the remote copy would be wrong.

@@ -95,7 +95,8 @@ class TMSocket {
   // OnDisconnected.
   virtual void Close();
 
-  // Bytes accepted / read; 0 when none (see LastError and EndOfStream).
+  // Bytes accepted / read; 0 when none (see LastError and EndOfStream). The end of the stream
+  // or a failure met by Receive is also told by the close notice that follows.
   int Send(const void* buffer, int length);
   int SendUrgent(const void* buffer, int length);  // out of band
   int Receive(void* buffer, int size);
@@ -157,6 +158,7 @@ class TMSocket {
   bool connecting_ = false;
   bool listening_ = false;
   bool endOfStream_ = false;
+  std::uint16_t readError_ = 0;  // a Receive met a failure; the close notice reports it
   std::int32_t countdown_ = 0;
   std::uint32_t resolvedAddress_ = 0;
   std::string server_;

@@ -74,7 +74,10 @@ int TMSocket::Receive(void* buffer, int size) {
     LastError = 0;
     return 0;
   }
-  LastError = CountWouldBlock(WinSockFromErrno(error));
+  const std::uint16_t code = error == EINTR ? wsa::kWouldBlock : WinSockFromErrno(error);
+  // A failure ends the connection: the close notice that follows reports it too.
+  if (code != wsa::kWouldBlock) readError_ = code;
+  LastError = CountWouldBlock(code);
   return 0;
 }
 
