@@ -198,6 +198,9 @@ enum class TKeyword {
   LOCAL_DELTREE,
 };
 
+// One more than the last keyword: arrays indexed by keyword have this many slots.
+inline constexpr std::size_t kKeywordCount = static_cast<std::size_t>(TKeyword::LOCAL_DELTREE) + 1;
+
 // Which module carries a keyword out.
 enum class TKeywordFamily {
   Loader,

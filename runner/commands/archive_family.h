@@ -1,22 +1,20 @@
 #pragma once
 // The parts of the archive family, one module each: zip archives (PREPAREZIP, ZIPPASSWORD,
 // ADDTOZIP, ZIP), extraction (UNZIP) and RC4 encryption (ENCRYPTPASSWORD, ENCRYPTFILE,
-// DECRYPTFILE, ENCRYPTSTRING, DECRYPTSTRING). Each returns false for a keyword not its own.
-// `argument` is the statement's text after its keyword, trimmed.
+// DECRYPTFILE, ENCRYPTSTRING, DECRYPTSTRING); each lists its statements' rows. The files
+// ADDTOZIP collects are the family's state for the run (TFamilyState::ZipFileSpecs).
 // Tests: tests/commands/archive_commands_test.cpp, tests/scripts/archive_files.ftp
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "runner/core/script_oltavo.h"
+#include "runner/commands/statement_table.h"
 
 namespace runner_commands {
 
-bool RunZipStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                     const std::string& argument);
-bool RunUnzipStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                       const std::string& argument);
-bool RunEncryptionStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                            const std::string& argument);
+std::span<const TStatementRow> ZipStatements();
+std::span<const TStatementRow> UnzipStatements();
+std::span<const TStatementRow> EncryptionStatements();
 
 // The trimmed ZIPFILENAME; when it is empty, the "No filename" error line is written and the
 // result is empty (ZIP and UNZIP both stop then).

@@ -57,11 +57,12 @@ void Input(runner::TScriptOltavo& runner, const std::string& argument) {
 
 }  // namespace
 
-bool RunBoxStatement(runner::TScriptOltavo& runner, TKeyword k, const std::string& argument) {
-  if (k == TKeyword::MESSAGE) Message(runner, argument);
-  else if (k == TKeyword::INPUT) Input(runner, argument);
-  else return false;
-  return true;
+std::span<const TStatementRow> BoxStatements() {
+  static constexpr TStatementRow kRows[] = {
+      {.keyword = TKeyword::MESSAGE, .run = [](const TStatementCall& c) { Message(c.runner, c.argument); }},
+      {.keyword = TKeyword::INPUT, .run = [](const TStatementCall& c) { Input(c.runner, c.argument); }},
+  };
+  return kRows;
 }
 
 }  // namespace runner_commands

@@ -1,29 +1,93 @@
 #include "runner/commands/command_families.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "runner/commands/archive_family.h"
+#include "runner/commands/file_ops_family.h"
+#include "runner/commands/statement_table.h"
+#include "runner/commands/storage_family.h"
+#include "runner/commands/system_family.h"
+#include "runner/commands/window_family.h"
+#include "support/text.h"
+
 namespace runner_commands {
 
+using support::TKeyword;
 using support::TKeywordFamily;
 
-void StatementNotAvailable(runner::TScriptOltavo& runner, const support::TKeywordRow& row) {
-  runner.Success = false;
-  runner.WriteTranscript(runner::TranscriptKind::trAlways,
-                         "   ---> Error: " + std::string(support::KeywordName(row)) +
-                             " is not available in this version");
+namespace {
+
+void RunHttp(const TStatementCall& c) { c.state.Http(c.runner, c.row, c.statement); }
+
+constexpr TStatementRow kHttpRows[] = {
+    {.keyword = TKeyword::HTTPGET, .run = RunHttp},
+    {.keyword = TKeyword::HTTPGETHEADER, .run = RunHttp},
+    {.keyword = TKeyword::HTTPGETDATE, .run = RunHttp},
+    {.keyword = TKeyword::HTTPPARSEURLS, .run = RunHttp},
+    {.keyword = TKeyword::HTTPPARSEFILES, .run = RunHttp},
+};
+
+using TParts = std::span<const TStatementRow> (*)();
+
+constexpr TParts kParts[] = {
+    RunnerWindowStatements, BoxStatements,        UserWindowStatements, LocalFileStatements,
+    RegistryStatements,     IniStatements,        TextFileStatements,   ZipStatements,
+    UnzipStatements,        EncryptionStatements, SystemStatements,     NotBuiltStatements,
+    [] { return std::span<const TStatementRow>(kHttpRows); },
+};
+
+// The rows by keyword; the first row of a keyword wins (the table test allows one only).
+struct TIndex {
+  std::array<const TStatementRow*, support::kKeywordCount> rows{};
+  TIndex() {
+    for (const TStatementRow* row : AllStatementRows()) {
+      const auto at = static_cast<size_t>(row->keyword);
+      if (at < rows.size() && rows[at] == nullptr) rows[at] = row;
+    }
+  }
+};
+
+// The state every family keeps for one run, and the dispatch through the table.
+struct TFamilies {
+  TFamilyState state{.ZipFileSpecs = {}, .Http = MakeHttpHandler()};
+
+  void Run(runner::TScriptOltavo& runner, const support::TKeywordRow& row, const std::string& statement) {
+    const TStatementRow* found = FindStatement(row.keyword);
+    const TStatementRow& target = found != nullptr ? *found : TStatementRow{.keyword = row.keyword, .run = NotAvailable};
+    const size_t start = std::min(row.text.size() + (target.skipsSeparator ? 1 : 0), statement.size());
+    const std::string argument = support::Trim(std::string_view(statement).substr(start));
+    target.run(TStatementCall{runner, state, row, statement, argument});
+  }
+};
+
+}  // namespace
+
+std::vector<const TStatementRow*> AllStatementRows() {
+  std::vector<const TStatementRow*> all;
+  for (const TParts part : kParts)
+    for (const TStatementRow& row : part()) all.push_back(&row);
+  return all;
+}
+
+const TStatementRow* FindStatement(TKeyword keyword) {
+  static const TIndex index;
+  const auto at = static_cast<size_t>(keyword);
+  return at < index.rows.size() ? index.rows[at] : nullptr;
 }
 
 void RegisterCommandFamilies(runner::TScriptOltavo& runner) {
-  runner.SetCommandHandler(TKeywordFamily::Window, RunWindowCommand);
-  runner.SetCommandHandler(TKeywordFamily::Connection, RunConnectionCommand);
-  runner.SetCommandHandler(TKeywordFamily::Transfer, RunTransferCommand);
-  runner.SetCommandHandler(TKeywordFamily::Tree, RunTreeCommand);
-  runner.SetCommandHandler(TKeywordFamily::FileOps, RunFileOpsCommand);
-  runner.SetCommandHandler(TKeywordFamily::Http, MakeHttpHandler());
-  runner.SetCommandHandler(TKeywordFamily::Mail, RunMailCommand);
-  runner.SetCommandHandler(TKeywordFamily::Archive, RunArchiveCommand);
-  runner.SetCommandHandler(TKeywordFamily::Storage, RunStorageCommand);
-  runner.SetCommandHandler(TKeywordFamily::System, RunSystemCommand);
-  runner.SetCommandHandler(TKeywordFamily::Conditional, RunConditionalCommand);
-  runner.SetCommandHandler(TKeywordFamily::Listing, RunListingCommand);
+  const auto families = std::make_shared<TFamilies>();
+  const runner::TCommandHandler dispatch = [families](runner::TScriptOltavo& r, const support::TKeywordRow& row,
+                                                      const std::string& statement) {
+    families->Run(r, row, statement);
+  };
+  for (const TKeywordFamily family :
+       {TKeywordFamily::Window, TKeywordFamily::Connection, TKeywordFamily::Transfer, TKeywordFamily::Tree,
+        TKeywordFamily::FileOps, TKeywordFamily::Http, TKeywordFamily::Mail, TKeywordFamily::Archive,
+        TKeywordFamily::Storage, TKeywordFamily::System, TKeywordFamily::Conditional, TKeywordFamily::Listing})
+    runner.SetCommandHandler(family, dispatch);
 }
 
 }  // namespace runner_commands

@@ -70,20 +70,20 @@ void Write(runner::TScriptOltavo& runner, const std::string& argument) {
   }
 }
 
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::OPENINIFILE,
+     .run =
+         [](const TStatementCall& c) {
+           c.runner.Vars().SetVar(kCurrentIniFile, runner::SplitTwoArgs(c.argument).first);
+         }},
+    {.keyword = TKeyword::CLOSEINIFILE,
+     .run = [](const TStatementCall& c) { c.runner.Vars().SetVar(kCurrentIniFile, ""); }},
+    {.keyword = TKeyword::READINIFILE, .run = [](const TStatementCall& c) { Read(c.runner, c.argument); }},
+    {.keyword = TKeyword::WRITEINIFILE, .run = [](const TStatementCall& c) { Write(c.runner, c.argument); }},
+};
+
 }  // namespace
 
-bool RunIniStatement(runner::TScriptOltavo& runner, TKeyword keyword, const std::string& argument) {
-  if (keyword == TKeyword::OPENINIFILE)
-    runner.Vars().SetVar(kCurrentIniFile, runner::SplitTwoArgs(argument).first);
-  else if (keyword == TKeyword::CLOSEINIFILE)
-    runner.Vars().SetVar(kCurrentIniFile, "");
-  else if (keyword == TKeyword::READINIFILE)
-    Read(runner, argument);
-  else if (keyword == TKeyword::WRITEINIFILE)
-    Write(runner, argument);
-  else
-    return false;
-  return true;
-}
+std::span<const TStatementRow> IniStatements() { return kRows; }
 
 }  // namespace runner_commands

@@ -233,32 +233,33 @@ void LocalExistsStatement(runner::TScriptOltavo& runner, const std::string& argu
       file ? "Local file " + kQ + path + kQ + " exists!" : "No Local file " + kQ + path + kQ + "!");
 }
 
+std::string LocalPath(const TStatementCall& c) {
+  return runner::MakeLocalPath(runner::SplitTwoArgs(c.argument).first, c.runner.CurrentLocalDir);
+}
+
+// LOCAL-CD, LOCAL-DELETE and LOCAL-RENAME have no blank after them: one separator character
+// is skipped.
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::LOCAL_CD,
+     .run = [](const TStatementCall& c) { LocalCd(c.runner, c.argument); },
+     .skipsSeparator = true},
+    {.keyword = TKeyword::LOCAL_MD, .run = [](const TStatementCall& c) { LocalMd(c.runner, LocalPath(c)); }},
+    {.keyword = TKeyword::LOCAL_DELETE,
+     .run = [](const TStatementCall& c) { LocalDelete(c.runner, runner::SplitTwoArgs(c.argument).first); },
+     .skipsSeparator = true},
+    {.keyword = TKeyword::LOCAL_RENAME,
+     .run = [](const TStatementCall& c) { LocalRename(c.runner, c.argument); },
+     .skipsSeparator = true},
+    {.keyword = TKeyword::LOCAL_COPY, .run = [](const TStatementCall& c) { LocalCopy(c.runner, c.argument); }},
+    {.keyword = TKeyword::LOCAL_DELTREE,
+     .run = [](const TStatementCall& c) { LocalDelTree(c.runner, c.argument); }},
+    {.keyword = TKeyword::WAITFORFILE, .run = [](const TStatementCall& c) { WaitForFile(c.runner, c.argument); }},
+    {.keyword = TKeyword::LOCAL_EXISTS_TEST,
+     .run = [](const TStatementCall& c) { LocalExistsStatement(c.runner, c.argument); }},
+};
+
 }  // namespace
 
-bool RunLocalFileStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                           const std::string& argument) {
-  const auto local = [&](const std::string& text) {
-    return runner::MakeLocalPath(runner::SplitTwoArgs(text).first, runner.CurrentLocalDir);
-  };
-  if (keyword == TKeyword::LOCAL_CD)
-    LocalCd(runner, argument);
-  else if (keyword == TKeyword::LOCAL_MD)
-    LocalMd(runner, local(argument));
-  else if (keyword == TKeyword::LOCAL_DELETE)
-    LocalDelete(runner, runner::SplitTwoArgs(argument).first);
-  else if (keyword == TKeyword::LOCAL_RENAME)
-    LocalRename(runner, argument);
-  else if (keyword == TKeyword::LOCAL_COPY)
-    LocalCopy(runner, argument);
-  else if (keyword == TKeyword::LOCAL_DELTREE)
-    LocalDelTree(runner, argument);
-  else if (keyword == TKeyword::WAITFORFILE)
-    WaitForFile(runner, argument);
-  else if (keyword == TKeyword::LOCAL_EXISTS_TEST)
-    LocalExistsStatement(runner, argument);
-  else
-    return false;
-  return true;
-}
+std::span<const TStatementRow> LocalFileStatements() { return kRows; }
 
 }  // namespace runner_commands

@@ -179,20 +179,17 @@ void TransformString(runner::TScriptOltavo& runner, const std::string& argument)
   runner.Vars().SetVar("StringResult", result);
 }
 
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::ENCRYPTPASSWORD,
+     .run = [](const TStatementCall& c) { c.runner.Vars().SetVar("SCRAMBLEPASSWORD", runner::Unquote(c.argument)); }},
+    {.keyword = TKeyword::ENCRYPTFILE, .run = [](const TStatementCall& c) { EncryptFile(c.runner, true, c.argument); }},
+    {.keyword = TKeyword::DECRYPTFILE, .run = [](const TStatementCall& c) { EncryptFile(c.runner, false, c.argument); }},
+    {.keyword = TKeyword::ENCRYPTSTRING, .run = [](const TStatementCall& c) { TransformString(c.runner, c.argument); }},
+    {.keyword = TKeyword::DECRYPTSTRING, .run = [](const TStatementCall& c) { TransformString(c.runner, c.argument); }},
+};
+
 }  // namespace
 
-bool RunEncryptionStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                            const std::string& argument) {
-  if (keyword == TKeyword::ENCRYPTPASSWORD) {
-    runner.Vars().SetVar("SCRAMBLEPASSWORD", runner::Unquote(argument));
-  } else if (keyword == TKeyword::ENCRYPTFILE || keyword == TKeyword::DECRYPTFILE) {
-    EncryptFile(runner, keyword == TKeyword::ENCRYPTFILE, argument);
-  } else if (keyword == TKeyword::ENCRYPTSTRING || keyword == TKeyword::DECRYPTSTRING) {
-    TransformString(runner, argument);
-  } else {
-    return false;
-  }
-  return true;
-}
+std::span<const TStatementRow> EncryptionStatements() { return kRows; }
 
 }  // namespace runner_commands

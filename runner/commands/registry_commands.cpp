@@ -15,27 +15,6 @@ using support::TRootKey;
 
 namespace {
 
-struct TRegistryStatement {
-  TKeyword keyword;
-  TRootKey root;
-  bool write;
-};
-
-constexpr TRegistryStatement kStatements[] = {
-    {TKeyword::REGCLASSESROOTREAD, TRootKey::ClassesRoot, false},
-    {TKeyword::REGCURRENTUSERREAD, TRootKey::CurrentUser, false},
-    {TKeyword::REGLOCALMACHINEREAD, TRootKey::LocalMachine, false},
-    {TKeyword::REGUSERSREAD, TRootKey::Users, false},
-    {TKeyword::REGCURRENTCONFIGREAD, TRootKey::CurrentConfig, false},
-    {TKeyword::REGDYNDATAREAD, TRootKey::DynData, false},
-    {TKeyword::REGCLASSESROOTWRITE, TRootKey::ClassesRoot, true},
-    {TKeyword::REGCURRENTUSERWRITE, TRootKey::CurrentUser, true},
-    {TKeyword::REGLOCALMACHINEWRITE, TRootKey::LocalMachine, true},
-    {TKeyword::REGUSERSWRITE, TRootKey::Users, true},
-    {TKeyword::REGCURRENTCONFIGWRITE, TRootKey::CurrentConfig, true},
-    {TKeyword::REGDYNDATAWRITE, TRootKey::DynData, true},
-};
-
 // Key path and value name; the key is created when missing. RegResult is empty when the key
 // cannot be opened or the value does not exist; a value of another type is a statement error.
 void Read(runner::TScriptOltavo& runner, TRootKey root, const std::string& argument) {
@@ -66,19 +45,34 @@ void Write(runner::TScriptOltavo& runner, TRootKey root, const std::string& argu
   }
 }
 
+template <TRootKey Root>
+void ReadIn(const TStatementCall& c) {
+  Read(c.runner, Root, c.argument);
+}
+
+template <TRootKey Root>
+void WriteIn(const TStatementCall& c) {
+  Write(c.runner, Root, c.argument);
+}
+
+// One pair of statements per root key.
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::REGCLASSESROOTREAD, .run = ReadIn<TRootKey::ClassesRoot>},
+    {.keyword = TKeyword::REGCURRENTUSERREAD, .run = ReadIn<TRootKey::CurrentUser>},
+    {.keyword = TKeyword::REGLOCALMACHINEREAD, .run = ReadIn<TRootKey::LocalMachine>},
+    {.keyword = TKeyword::REGUSERSREAD, .run = ReadIn<TRootKey::Users>},
+    {.keyword = TKeyword::REGCURRENTCONFIGREAD, .run = ReadIn<TRootKey::CurrentConfig>},
+    {.keyword = TKeyword::REGDYNDATAREAD, .run = ReadIn<TRootKey::DynData>},
+    {.keyword = TKeyword::REGCLASSESROOTWRITE, .run = WriteIn<TRootKey::ClassesRoot>},
+    {.keyword = TKeyword::REGCURRENTUSERWRITE, .run = WriteIn<TRootKey::CurrentUser>},
+    {.keyword = TKeyword::REGLOCALMACHINEWRITE, .run = WriteIn<TRootKey::LocalMachine>},
+    {.keyword = TKeyword::REGUSERSWRITE, .run = WriteIn<TRootKey::Users>},
+    {.keyword = TKeyword::REGCURRENTCONFIGWRITE, .run = WriteIn<TRootKey::CurrentConfig>},
+    {.keyword = TKeyword::REGDYNDATAWRITE, .run = WriteIn<TRootKey::DynData>},
+};
+
 }  // namespace
 
-bool RunRegistryStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                          const std::string& argument) {
-  for (const auto& s : kStatements) {
-    if (s.keyword != keyword) continue;
-    if (s.write)
-      Write(runner, s.root, argument);
-    else
-      Read(runner, s.root, argument);
-    return true;
-  }
-  return false;
-}
+std::span<const TStatementRow> RegistryStatements() { return kRows; }
 
 }  // namespace runner_commands

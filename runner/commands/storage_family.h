@@ -1,17 +1,15 @@
 #pragma once
 // The parts of the storage family, one module each: registry values, INI files and text
-// files. Each returns false for a keyword not its own.
-#include <string>
+// files; each lists its statements' rows. EDITTEXT and EDITFILE wait for the editor window of
+// a later version.
+#include <span>
 
-#include "runner/core/script_oltavo.h"
+#include "runner/commands/statement_table.h"
 
 namespace runner_commands {
 
-bool RunRegistryStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                          const std::string& argument);
-bool RunIniStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                     const std::string& argument);
-bool RunTextFileStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                          const std::string& argument);
+std::span<const TStatementRow> RegistryStatements();
+std::span<const TStatementRow> IniStatements();
+std::span<const TStatementRow> TextFileStatements();
 
 }  // namespace runner_commands

@@ -1,9 +1,6 @@
-// Commands for dial-up, programs, event log and server-to-server copies.
-#include <algorithm>
-
-#include "runner/commands/command_families.h"
+// Commands for dial-up, programs, event log and server-to-server copies: the family's rows, all
+// through one entry that hands the statement to its part.
 #include "runner/commands/system_family.h"
-#include "support/text.h"
 
 namespace runner_commands {
 
@@ -11,27 +8,36 @@ using support::TKeyword;
 
 namespace {
 
-// Keywords written without a trailing blank or "=" skip one separator character, whatever it
-// is, so RECVHOST=ftp2 and RECVHOST ftp2 mean the same.
-bool SkipsSeparator(TKeyword k) {
-  return k == TKeyword::RECVHOST || k == TKeyword::RECVUSER || k == TKeyword::RECVPASSWORD ||
-         k == TKeyword::RECVPORT || k == TKeyword::RECVREMOTEPATH ||
-         k == TKeyword::SENDSERVERTOSERVER || k == TKeyword::HANGUP;
+void RunParts(const TStatementCall& c) {
+  const TKeyword k = c.row.keyword;
+  if (RunExecStatement(c.runner, k, c.argument)) return;
+  if (RunEventLogStatement(c.runner, k, c.argument)) return;
+  if (RunDialStatement(c.runner, k, c.argument)) return;
+  if (RunSystemSetting(c.runner, k, c.argument)) return;
+  NotAvailable(c);
 }
+
+// Keywords written without a trailing blank or "=" skip one separator character.
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::LOCAL_EXEC, .run = RunParts},
+    {.keyword = TKeyword::LOCAL_EXECANDWAIT, .run = RunParts},
+    {.keyword = TKeyword::EVENTLOGERROR, .run = RunParts},
+    {.keyword = TKeyword::EVENTLOGWARNING, .run = RunParts},
+    {.keyword = TKeyword::EVENTLOGINFORMATION, .run = RunParts},
+    {.keyword = TKeyword::DIAL, .run = RunParts},
+    {.keyword = TKeyword::HANGUP, .run = RunParts, .skipsSeparator = true},
+    {.keyword = TKeyword::DIALENTRY_SET, .run = RunParts},
+    {.keyword = TKeyword::DIALLOGINUSER_SET, .run = RunParts},
+    {.keyword = TKeyword::DIALLOGINPASSWORD_SET, .run = RunParts},
+    {.keyword = TKeyword::RECVHOST, .run = RunParts, .skipsSeparator = true},
+    {.keyword = TKeyword::RECVUSER, .run = RunParts, .skipsSeparator = true},
+    {.keyword = TKeyword::RECVPASSWORD, .run = RunParts, .skipsSeparator = true},
+    {.keyword = TKeyword::RECVPORT, .run = RunParts, .skipsSeparator = true},
+    {.keyword = TKeyword::RECVREMOTEPATH, .run = RunParts, .skipsSeparator = true},
+};
 
 }  // namespace
 
-void RunSystemCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
-                      const std::string& statement) {
-  const size_t start =
-      std::min(row.text.size() + (SkipsSeparator(row.keyword) ? 1 : 0), statement.size());
-  const std::string argument = support::Trim(std::string_view(statement).substr(start));
-  if (RunExecStatement(runner, row.keyword, argument)) return;
-  if (RunEventLogStatement(runner, row.keyword, argument)) return;
-  if (RunDialStatement(runner, row.keyword, argument)) return;
-  if (RunSystemSetting(runner, row.keyword, argument)) return;
-  // REMOTE-EXEC and SENDSERVERTOSERVER come with the connection commands.
-  StatementNotAvailable(runner, row);
-}
+std::span<const TStatementRow> SystemStatements() { return kRows; }
 
 }  // namespace runner_commands

@@ -64,49 +64,60 @@ Status AddToFile(const std::string& path, const std::string& text) {
   return {};
 }
 
-Status Run(runner::TScriptOltavo& runner, TKeyword keyword, const std::string& argument) {
-  const auto [first, second] = runner::SplitTwoArgs(argument);
-  const auto local = [&](const std::string& name) {
-    return runner::MakeLocalPath(name, runner.CurrentLocalDir);
-  };
-  runner::TTextFileSlots& files = runner.TextFiles();
-  if (keyword == TKeyword::SAVETOFILE) return SaveToFile(local(first), second);
-  if (keyword == TKeyword::ADDTOFILE) return AddToFile(local(first), second);
-  const long long slot = runner::StrToInt(first);
-  if (keyword == TKeyword::OUTPUTOPEN) return files.OpenOutput(slot, local(second), false);
-  if (keyword == TKeyword::OUTPUTAPPEND) return files.OpenOutput(slot, local(second), true);
-  if (keyword == TKeyword::OUTPUTWRITE) return files.WriteLine(slot, second);
-  if (keyword == TKeyword::OUTPUTCLOSE) return files.CloseOutput(slot);
-  if (keyword == TKeyword::INPUTOPEN) return files.OpenInput(slot, local(second));
-  if (keyword == TKeyword::INPUTCLOSE) return files.CloseInput(slot);
-  auto line = files.ReadLine(slot);  // INPUTREAD
+// The two arguments of a statement; a name in the current local folder; a slot number (one
+// that is not an integer is a statement error).
+struct TArgs {
+  runner::TScriptOltavo& runner;
+  std::string first, second;
+  std::string Local(const std::string& name) const { return runner::MakeLocalPath(name, runner.CurrentLocalDir); }
+  long long Slot() const { return runner::StrToInt(first); }
+  runner::TTextFileSlots& Files() const { return runner.TextFiles(); }
+};
+
+Status Save(const TArgs& a) { return SaveToFile(a.Local(a.first), a.second); }
+Status Add(const TArgs& a) { return AddToFile(a.Local(a.first), a.second); }
+Status OpenOutput(const TArgs& a) { return a.Files().OpenOutput(a.Slot(), a.Local(a.second), false); }
+Status AppendOutput(const TArgs& a) { return a.Files().OpenOutput(a.Slot(), a.Local(a.second), true); }
+Status WriteLine(const TArgs& a) { return a.Files().WriteLine(a.Slot(), a.second); }
+Status CloseOutput(const TArgs& a) { return a.Files().CloseOutput(a.Slot()); }
+Status OpenInput(const TArgs& a) { return a.Files().OpenInput(a.Slot(), a.Local(a.second)); }
+Status CloseInput(const TArgs& a) { return a.Files().CloseInput(a.Slot()); }
+
+Status ReadLine(const TArgs& a) {
+  auto line = a.Files().ReadLine(a.Slot());
   if (!line) return line.Error();
   // The end of the file is no error, but the variable keeps its value.
   if (!line.Value()) return support::TError{kEndOfFile, "End of file"};
-  runner.Vars().SetVar(second, *line.Value());
+  a.runner.Vars().SetVar(a.second, *line.Value());
   return {};
 }
 
-bool IsTextFileStatement(TKeyword k) {
-  return k == TKeyword::OUTPUTOPEN || k == TKeyword::OUTPUTAPPEND || k == TKeyword::OUTPUTWRITE ||
-         k == TKeyword::OUTPUTCLOSE || k == TKeyword::INPUTOPEN || k == TKeyword::INPUTREAD ||
-         k == TKeyword::INPUTCLOSE || k == TKeyword::SAVETOFILE || k == TKeyword::ADDTOFILE;
+template <Status (*Statement)(const TArgs&)>
+void Run(const TStatementCall& c) {
+  c.runner.Success = false;
+  auto [first, second] = runner::SplitTwoArgs(c.argument);
+  const Status done = Statement(TArgs{c.runner, std::move(first), std::move(second)});
+  c.runner.Success = done.Ok();
+  if (!done && done.Error().Code != kEndOfFile)
+    c.runner.WriteTranscript(runner::TranscriptKind::trAlways,
+                             "   ---> Error: During " + std::string(support::KeywordName(c.row)) +
+                                 ": " + done.Error().Message);
 }
+
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::OUTPUTOPEN, .run = Run<OpenOutput>},
+    {.keyword = TKeyword::OUTPUTAPPEND, .run = Run<AppendOutput>},
+    {.keyword = TKeyword::OUTPUTWRITE, .run = Run<WriteLine>},
+    {.keyword = TKeyword::OUTPUTCLOSE, .run = Run<CloseOutput>},
+    {.keyword = TKeyword::INPUTOPEN, .run = Run<OpenInput>},
+    {.keyword = TKeyword::INPUTREAD, .run = Run<ReadLine>},
+    {.keyword = TKeyword::INPUTCLOSE, .run = Run<CloseInput>},
+    {.keyword = TKeyword::SAVETOFILE, .run = Run<Save>},
+    {.keyword = TKeyword::ADDTOFILE, .run = Run<Add>},
+};
 
 }  // namespace
 
-bool RunTextFileStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                          const std::string& argument) {
-  if (!IsTextFileStatement(keyword)) return false;
-  runner.Success = false;
-  const Status done = Run(runner, keyword, argument);
-  runner.Success = done.Ok();
-  if (!done && done.Error().Code != kEndOfFile)
-    runner.WriteTranscript(runner::TranscriptKind::trAlways,
-                           "   ---> Error: During " +
-                               std::string(support::KeywordName(support::RowOf(keyword))) + ": " +
-                               done.Error().Message);
-  return true;
-}
+std::span<const TStatementRow> TextFileStatements() { return kRows; }
 
 }  // namespace runner_commands

@@ -174,11 +174,11 @@ void Unzip(runner::TScriptOltavo& runner, const std::string& argument) {
 
 }  // namespace
 
-bool RunUnzipStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                       const std::string& argument) {
-  if (keyword != TKeyword::UNZIP) return false;
-  Unzip(runner, argument);
-  return true;
+std::span<const TStatementRow> UnzipStatements() {
+  static constexpr TStatementRow kRows[] = {
+      {.keyword = TKeyword::UNZIP, .run = [](const TStatementCall& c) { Unzip(c.runner, c.argument); }},
+  };
+  return kRows;
 }
 
 }  // namespace runner_commands

@@ -36,6 +36,8 @@ std::string Text(const std::vector<std::string>& args, size_t i) {
   return i < args.size() ? args[i] : std::string();
 }
 
+using TArgs = std::vector<std::string>;
+
 bool CreateWindow(runner::TUserWindows& windows, const std::vector<std::string>& args) {
   support::TMessageFormModel model;
   model.HasInfo = false;
@@ -54,23 +56,34 @@ bool AddControl(runner::TUserWindows& windows, TSlotTable table, const std::vect
   return windows.Add(WindowNumber(args, 1), table, std::move(control));
 }
 
+bool ShowInfo(runner::TUserWindows& w, const TArgs& a) { return w.ShowInfo(WindowNumber(a, 2), Text(a, 1)); }
+bool ChangeInfo(runner::TUserWindows& w, const TArgs& a) { return w.ChangeInfo(WindowNumber(a, 2), Text(a, 1)); }
+bool Close(runner::TUserWindows& w, const TArgs& a) { return w.Close(WindowNumber(a, 1)); }
+bool Show(runner::TUserWindows& w, const TArgs& a) { return w.Show(WindowNumber(a, 1)); }
+bool AddLabel(runner::TUserWindows& w, const TArgs& a) { return AddControl(w, TSlotTable::Labels, a); }
+bool AddButton(runner::TUserWindows& w, const TArgs& a) { return AddControl(w, TSlotTable::Buttons, a); }
+bool AddImage(runner::TUserWindows& w, const TArgs& a) { return AddControl(w, TSlotTable::Images, a); }
+
+// Every statement sets Success to what it did.
+template <bool (*Change)(runner::TUserWindows&, const TArgs&)>
+void Run(const TStatementCall& c) {
+  c.runner.Success = Change(c.runner.UserWindows(), runner::SplitArgs(c.argument));
+}
+
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::SHOWINFO, .run = Run<ShowInfo>},
+    {.keyword = TKeyword::CHANGEINFO, .run = Run<ChangeInfo>},
+    {.keyword = TKeyword::HIDEINFO, .run = Run<Close>},
+    {.keyword = TKeyword::HIDEWINDOW, .run = Run<Close>},
+    {.keyword = TKeyword::CREATEWINDOW, .run = Run<CreateWindow>},
+    {.keyword = TKeyword::SHOWWINDOW, .run = Run<Show>},
+    {.keyword = TKeyword::ADDLABEL, .run = Run<AddLabel>},
+    {.keyword = TKeyword::ADDBUTTON, .run = Run<AddButton>},
+    {.keyword = TKeyword::ADDIMAGE, .run = Run<AddImage>},
+};
+
 }  // namespace
 
-bool RunUserWindowStatement(runner::TScriptOltavo& runner, TKeyword k, const std::string& argument) {
-  runner::TUserWindows& windows = runner.UserWindows();
-  const std::vector<std::string> args = runner::SplitArgs(argument);
-  bool ok = false;
-  if (k == TKeyword::SHOWINFO) ok = windows.ShowInfo(WindowNumber(args, 2), Text(args, 1));
-  else if (k == TKeyword::CHANGEINFO) ok = windows.ChangeInfo(WindowNumber(args, 2), Text(args, 1));
-  else if (k == TKeyword::HIDEINFO || k == TKeyword::HIDEWINDOW) ok = windows.Close(WindowNumber(args, 1));
-  else if (k == TKeyword::CREATEWINDOW) ok = CreateWindow(windows, args);
-  else if (k == TKeyword::SHOWWINDOW) ok = windows.Show(WindowNumber(args, 1));
-  else if (k == TKeyword::ADDLABEL) ok = AddControl(windows, TSlotTable::Labels, args);
-  else if (k == TKeyword::ADDBUTTON) ok = AddControl(windows, TSlotTable::Buttons, args);
-  else if (k == TKeyword::ADDIMAGE) ok = AddControl(windows, TSlotTable::Images, args);
-  else return false;
-  runner.Success = ok;
-  return true;
-}
+std::span<const TStatementRow> UserWindowStatements() { return kRows; }
 
 }  // namespace runner_commands

@@ -1,11 +1,9 @@
 // Commands for the runner window: layout, visibility, captions, position, the busy strip.
 // Without a display the front end ignores the window calls; the transcript lines are written
 // all the same.
-#include <algorithm>
 #include <climits>
 #include <optional>
 
-#include "runner/commands/command_families.h"
 #include "runner/commands/window_family.h"
 #include "runner/core/text_routines.h"
 #include "runner/ui/front_end.h"
@@ -34,54 +32,61 @@ std::optional<int> IntegerArgument(const std::string& argument) {
   return static_cast<int>(v);
 }
 
-bool SetCaption(runner::TScriptOltavo& runner, TKeyword k, const std::string& argument) {
-  TCaption which = TCaption::Window;
-  if (k == TKeyword::TITLE || k == TKeyword::WINDOWCAPTION) which = TCaption::Window;
-  else if (k == TKeyword::APPLICATIONCAPTION) which = TCaption::Application;
-  else if (k == TKeyword::ZANDRELLABEL) which = TCaption::TitleLabel;
-  else if (k == TKeyword::CANCELBUTTON) which = TCaption::CancelButton;
-  else return false;
-  runner.Ui().SetCaption(which, runner::SplitTwoArgs(argument).first);
-  return true;
+void Caption(const TStatementCall& c, TCaption which) {
+  c.runner.Ui().SetCaption(which, runner::SplitTwoArgs(c.argument).first);
 }
+
+// WINTOP and WINLEFT: an argument that is not a number moves nothing.
+void Move(const TStatementCall& c, bool top) {
+  const std::optional<int> at = IntegerArgument(c.argument);
+  if (!at) return;
+  if (top) c.runner.Ui().MoveWindow(std::nullopt, at);
+  else c.runner.Ui().MoveWindow(at, std::nullopt);
+}
+
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::NORMALWINDOW, .run = [](const TStatementCall& c) { c.runner.SetWindowMode(0); }},
+    {.keyword = TKeyword::GRAPHICWINDOW, .run = [](const TStatementCall& c) { c.runner.SetWindowMode(1); }},
+    {.keyword = TKeyword::HIDEAPP,
+     .run =
+         [](const TStatementCall& c) {
+           c.runner.AppHidden = true;
+           ShowApplication(c.runner, TAppShow::HideApp, 1, "   ---> HIDEAPP: Hiding application from taskbar");
+         }},
+    {.keyword = TKeyword::SHOWAPP,
+     .run =
+         [](const TStatementCall& c) {
+           c.runner.AppHidden = false;
+           ShowApplication(c.runner, TAppShow::ShowApp, 2, "   ---> SHOWAPP: Re-Showing application on taskbar");
+         }},
+    {.keyword = TKeyword::SILENT,
+     .run =
+         [](const TStatementCall& c) {
+           ShowApplication(c.runner, TAppShow::Silent, 1, "   ---> SILENT: Minimized application to taskbar");
+         }},
+    {.keyword = TKeyword::RESTORE,
+     .run =
+         [](const TStatementCall& c) {
+           ShowApplication(c.runner, TAppShow::Restore, 1, "   ---> RESTORE: Restored application From taskbar");
+         }},
+    {.keyword = TKeyword::TOGGLEBUSY,
+     .run =
+         [](const TStatementCall& c) {
+           c.runner.BusyVisible = !c.runner.BusyVisible;
+           c.runner.Ui().SetBusy(c.runner.BusyVisible);
+         }},
+    {.keyword = TKeyword::WINTOP, .run = [](const TStatementCall& c) { Move(c, true); }},
+    {.keyword = TKeyword::WINLEFT, .run = [](const TStatementCall& c) { Move(c, false); }},
+    {.keyword = TKeyword::TITLE, .run = [](const TStatementCall& c) { Caption(c, TCaption::Window); }},
+    {.keyword = TKeyword::WINDOWCAPTION, .run = [](const TStatementCall& c) { Caption(c, TCaption::Window); }},
+    {.keyword = TKeyword::APPLICATIONCAPTION,
+     .run = [](const TStatementCall& c) { Caption(c, TCaption::Application); }},
+    {.keyword = TKeyword::ZANDRELLABEL, .run = [](const TStatementCall& c) { Caption(c, TCaption::TitleLabel); }},
+    {.keyword = TKeyword::CANCELBUTTON, .run = [](const TStatementCall& c) { Caption(c, TCaption::CancelButton); }},
+};
 
 }  // namespace
 
-bool RunRunnerWindowStatement(runner::TScriptOltavo& runner, TKeyword k, const std::string& argument) {
-  if (k == TKeyword::NORMALWINDOW || k == TKeyword::GRAPHICWINDOW) {
-    runner.SetWindowMode(k == TKeyword::GRAPHICWINDOW ? 1 : 0);
-  } else if (k == TKeyword::HIDEAPP) {
-    runner.AppHidden = true;
-    ShowApplication(runner, TAppShow::HideApp, 1, "   ---> HIDEAPP: Hiding application from taskbar");
-  } else if (k == TKeyword::SHOWAPP) {
-    runner.AppHidden = false;
-    ShowApplication(runner, TAppShow::ShowApp, 2, "   ---> SHOWAPP: Re-Showing application on taskbar");
-  } else if (k == TKeyword::SILENT) {
-    ShowApplication(runner, TAppShow::Silent, 1, "   ---> SILENT: Minimized application to taskbar");
-  } else if (k == TKeyword::RESTORE) {
-    ShowApplication(runner, TAppShow::Restore, 1, "   ---> RESTORE: Restored application From taskbar");
-  } else if (k == TKeyword::TOGGLEBUSY) {
-    runner.BusyVisible = !runner.BusyVisible;
-    runner.Ui().SetBusy(runner.BusyVisible);
-  } else if (k == TKeyword::WINTOP || k == TKeyword::WINLEFT) {
-    const std::optional<int> at = IntegerArgument(argument);
-    if (!at) return true;  // not a number: nothing moves
-    if (k == TKeyword::WINTOP) runner.Ui().MoveWindow(std::nullopt, at);
-    else runner.Ui().MoveWindow(at, std::nullopt);
-  } else {
-    return SetCaption(runner, k, argument);
-  }
-  return true;
-}
-
-void RunWindowCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
-                      const std::string& statement) {
-  const std::string argument =
-      support::Trim(std::string_view(statement).substr(std::min(row.text.size(), statement.size())));
-  if (RunRunnerWindowStatement(runner, row.keyword, argument)) return;
-  if (RunBoxStatement(runner, row.keyword, argument)) return;
-  if (RunUserWindowStatement(runner, row.keyword, argument)) return;
-  StatementNotAvailable(runner, row);
-}
+std::span<const TStatementRow> RunnerWindowStatements() { return kRows; }
 
 }  // namespace runner_commands

@@ -1,17 +1,14 @@
 #pragma once
 // The parts of the window family, one module each: the runner window itself, the message and
-// input boxes, and the script's own windows. Each returns false for a keyword not its own.
+// input boxes, and the script's own windows; each lists its statements' rows.
 #include <string>
 
-#include "runner/core/script_oltavo.h"
+#include "runner/commands/statement_table.h"
 
 namespace runner_commands {
 
-bool RunRunnerWindowStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                              const std::string& argument);
-bool RunBoxStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                     const std::string& argument);
-bool RunUserWindowStatement(runner::TScriptOltavo& runner, support::TKeyword keyword,
-                            const std::string& argument);
+std::span<const TStatementRow> RunnerWindowStatements();
+std::span<const TStatementRow> BoxStatements();
+std::span<const TStatementRow> UserWindowStatements();
 
 }  // namespace runner_commands

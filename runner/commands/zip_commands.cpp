@@ -137,12 +137,12 @@ class TArchive {
   zip_t* archive_ = nullptr;
 };
 
-void WriteZip(runner::TScriptOltavo& runner, const std::string& archivePath,
-              const std::string& password) {
+void WriteZip(runner::TScriptOltavo& runner, const std::vector<std::string>& specs,
+              const std::string& archivePath, const std::string& password) {
   // Entry name -> file; the same file named twice is added once, two files of one name fail.
   std::map<std::string, fs::path> entries;
   std::error_code ec;
-  for (const std::string& item : runner.ZipFileSpecs) {
+  for (const std::string& item : specs) {
     for (const fs::path& file :
          FilesOf(runner::MakeLocalPath(item, runner.CurrentLocalDir))) {
       if (fs::equivalent(file, archivePath, ec)) continue;  // never the archive into itself
@@ -177,11 +177,11 @@ std::string ArchiveNameOrSay(runner::TScriptOltavo& runner) {
 
 namespace {
 
-void Zip(runner::TScriptOltavo& runner) {
+void Zip(runner::TScriptOltavo& runner, const std::vector<std::string>& specs) {
   runner.Success = false;
   const std::string name = ArchiveNameOrSay(runner);
   if (name.empty()) return;
-  if (runner.ZipFileSpecs.empty()) {
+  if (specs.empty()) {
     runner.WriteTranscript(runner::TranscriptKind::trAlways,
                            "   ---> Error: No files have been defined to to ZIP ! ( see "
                            "command: \"AddToZip\" )");
@@ -190,7 +190,7 @@ void Zip(runner::TScriptOltavo& runner) {
   fs::path archivePath(runner::MakeLocalPath(name, runner.CurrentLocalDir));
   archivePath.replace_extension(".zip");
   try {
-    WriteZip(runner, archivePath.string(),
+    WriteZip(runner, specs, archivePath.string(),
              support::Trim(runner.Vars().GetVar("ZIPPASSWORD")).substr(0, kZipPasswordMax));
     runner.Success = true;
   } catch (const TZipError& e) {
@@ -200,25 +200,25 @@ void Zip(runner::TScriptOltavo& runner) {
   runner.Ui().SetStatus("");
 }
 
+std::string FirstArgument(const TStatementCall& c) { return runner::SplitTwoArgs(c.argument).first; }
+
+constexpr TStatementRow kRows[] = {
+    {.keyword = TKeyword::PREPAREZIP,
+     .run =
+         [](const TStatementCall& c) {
+           c.runner.Vars().SetVar("ZIPFILENAME", FirstArgument(c));
+           c.runner.Vars().SetVar("ZIPPASSWORD", "");
+           c.state.ZipFileSpecs.clear();
+         }},
+    {.keyword = TKeyword::ZIPPASSWORD,
+     .run = [](const TStatementCall& c) { c.runner.Vars().SetVar("ZIPPASSWORD", FirstArgument(c)); }},
+    {.keyword = TKeyword::ADDTOZIP,
+     .run = [](const TStatementCall& c) { c.state.ZipFileSpecs.push_back(FirstArgument(c)); }},
+    {.keyword = TKeyword::ZIP, .run = [](const TStatementCall& c) { Zip(c.runner, c.state.ZipFileSpecs); }},
+};
+
 }  // namespace
 
-bool RunZipStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                     const std::string& argument) {
-  const std::string first = runner::SplitTwoArgs(argument).first;
-  if (keyword == TKeyword::PREPAREZIP) {
-    runner.Vars().SetVar("ZIPFILENAME", first);
-    runner.Vars().SetVar("ZIPPASSWORD", "");
-    runner.ZipFileSpecs.clear();
-  } else if (keyword == TKeyword::ZIPPASSWORD) {
-    runner.Vars().SetVar("ZIPPASSWORD", first);
-  } else if (keyword == TKeyword::ADDTOZIP) {
-    runner.ZipFileSpecs.push_back(first);
-  } else if (keyword == TKeyword::ZIP) {
-    Zip(runner);
-  } else {
-    return false;
-  }
-  return true;
-}
+std::span<const TStatementRow> ZipStatements() { return kRows; }
 
 }  // namespace runner_commands

@@ -49,29 +49,55 @@ bool TStatementLoop::RunCoreStatement(const TKeywordRow& row, const std::string&
     case TKeywordFamily::Listing:
       return false;
   }
+  // The core's own rows: what each keyword runs with the expanded statement (`t`) and what
+  // follows its keyword (`a`). Comments, labels, ENDIF, CHARVARIABLE, REALVARIABLE and a
+  // doubled ALLPARAMS do nothing.
+  using TRun = void (*)(TStatementLoop& loop, const std::string& t, const std::string& a);
+  struct TCoreRow {
+    TKeyword keyword;
+    TRun run;
+  };
+  static constexpr TRun kNothing = [](TStatementLoop&, const std::string&, const std::string&) {};
+  static constexpr TCoreRow kRows[] = {
+      {TKeyword::IF, [](TStatementLoop& l, const std::string& t, const std::string&) { l.If(t); }},
+      {TKeyword::ELSE,
+       [](TStatementLoop& l, const std::string&, const std::string&) { l.index_ = SkipToEndif(l.lines_, l.index_); }},
+      {TKeyword::GOTO, [](TStatementLoop& l, const std::string&, const std::string& a) { l.Goto(a); }},
+      {TKeyword::FOR, [](TStatementLoop& l, const std::string& t, const std::string&) { l.StartForLoop(t); }},
+      {TKeyword::NEXT, [](TStatementLoop& l, const std::string&, const std::string& a) { l.NextForLoop(a); }},
+      {TKeyword::INCLUDE, [](TStatementLoop& l, const std::string& t, const std::string&) { l.IncludeAtRunTime(t); }},
+      {TKeyword::WAITSECONDS,
+       [](TStatementLoop& l, const std::string&, const std::string& a) { l.WaitSecondsStatement(a); }},
+      {TKeyword::SLEEP, [](TStatementLoop& l, const std::string&, const std::string& a) { l.Sleep(a); }},
+      {TKeyword::BEEP, [](TStatementLoop& l, const std::string&, const std::string& a) { l.Beep(a); }},
+      {TKeyword::NODIALOGS, [](TStatementLoop& l, const std::string&, const std::string&) { l.SetErrorDialogs(false); }},
+      {TKeyword::SHOWDIALOGS, [](TStatementLoop& l, const std::string&, const std::string&) { l.SetErrorDialogs(true); }},
+      {TKeyword::LOG, [](TStatementLoop& l, const std::string&, const std::string& a) { l.Log(a); }},
+      {TKeyword::CLEARLOG,
+       [](TStatementLoop& l, const std::string&, const std::string&) { l.runner_.Transcript().ClearScreen(); }},
+      {TKeyword::SKIPLOGGING,
+       [](TStatementLoop& l, const std::string&, const std::string&) { l.runner_.Transcript().SkipLoggingFromNowOn(); }},
+      {TKeyword::SKIPCOMMANDLOG,
+       [](TStatementLoop& l, const std::string&, const std::string&) { l.runner_.Transcript().SetSkipCommandLog(); }},
+      {TKeyword::SKIPEXECUTIONLOG,
+       [](TStatementLoop& l, const std::string&, const std::string&) { l.runner_.Transcript().SetSkipExecutionLog(); }},
+      {TKeyword::SKIPRESULTLOG,
+       [](TStatementLoop& l, const std::string&, const std::string&) { l.runner_.Transcript().SetSkipResultLog(); }},
+      {TKeyword::NUMVARIABLE, [](TStatementLoop& l, const std::string& t, const std::string&) { l.NumVariable(t); }},
+      {TKeyword::LET, [](TStatementLoop& l, const std::string& t, const std::string&) { l.Let(t); }},
+      {TKeyword::COMMENT, kNothing},
+      {TKeyword::LABEL, kNothing},
+      {TKeyword::ENDIF, kNothing},
+      {TKeyword::CHARVARIABLE, kNothing},
+      {TKeyword::REALVARIABLE, kNothing},
+      {TKeyword::ALLPARAMS, kNothing},
+  };
   const std::string argument = support::Trim(std::string_view(text).substr(row.text.size()));
-  TTranscript& transcript = runner_.Transcript();
-  const TKeyword k = row.keyword;
-  if (k == TKeyword::IF) If(text);
-  else if (k == TKeyword::ELSE) index_ = SkipToEndif(lines_, index_);
-  else if (k == TKeyword::GOTO) Goto(argument);
-  else if (k == TKeyword::FOR) StartForLoop(text);
-  else if (k == TKeyword::NEXT) NextForLoop(argument);
-  else if (k == TKeyword::INCLUDE) IncludeAtRunTime(text);
-  else if (k == TKeyword::WAITSECONDS) WaitSecondsStatement(argument);
-  else if (k == TKeyword::SLEEP) Sleep(argument);
-  else if (k == TKeyword::BEEP) Beep(argument);
-  else if (k == TKeyword::NODIALOGS) SetErrorDialogs(false);
-  else if (k == TKeyword::SHOWDIALOGS) SetErrorDialogs(true);
-  else if (k == TKeyword::LOG) Log(argument);
-  else if (k == TKeyword::CLEARLOG) transcript.ClearScreen();
-  else if (k == TKeyword::SKIPLOGGING) transcript.SkipLoggingFromNowOn();
-  else if (k == TKeyword::SKIPCOMMANDLOG) transcript.SetSkipCommandLog();
-  else if (k == TKeyword::SKIPEXECUTIONLOG) transcript.SetSkipExecutionLog();
-  else if (k == TKeyword::SKIPRESULTLOG) transcript.SetSkipResultLog();
-  else if (k == TKeyword::NUMVARIABLE) NumVariable(text);
-  else if (k == TKeyword::LET) Let(text);
-  // Comments, labels, ENDIF, CHARVARIABLE, REALVARIABLE and a doubled ALLPARAMS do nothing.
+  for (const TCoreRow& core : kRows)
+    if (core.keyword == row.keyword) {
+      core.run(*this, text, argument);
+      break;
+    }
   return true;
 }
 

@@ -64,7 +64,6 @@ bool TScriptOltavo::FormCreate() {
   SetWindowMode(directives.WindowMode);
   StartedHidden = (CommandLine.CommandLineFlags & kSwitchHide) != 0 || directives.HideApp;
   CurrentLocalDir = CurrentDirectory();
-  TimedOut = false;
   ShowErrorDialogs = true;
   Success = true;
   ScriptLines = std::move(file.Lines);

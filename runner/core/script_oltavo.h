@@ -118,17 +118,10 @@ class TScriptOltavo {
   int WindowMode = 2;
   bool ShowErrorDialogs = true;
   bool Success = true;
-  bool TimedOut = false;
-  bool ForceLower = false;
-  bool ForceUpper = false;
   bool ScriptDialed = false;
   bool StartedHidden = false;  // /hide, or a hideapp line among the first ones
   bool AppHidden = false;      // HIDEAPP hid the application; the end shows it again
   bool BusyVisible = true;     // the busy strip, switched by TOGGLEBUSY
-  int TransferTimeout = 120000;  // ms
-  // The file specifications ADDTOZIP collected, in order; PREPAREZIP empties the list, ZIP
-  // keeps it.
-  std::vector<std::string> ZipFileSpecs;
   TCommandLine CommandLine;
 
  private:

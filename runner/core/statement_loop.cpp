@@ -36,7 +36,6 @@ void TScriptOltavo::ExecuteScript(std::vector<std::string>& lines) {
   facts.currentLocalDir = CurrentLocalDir;
   facts.today = support::NowLocal();
   SetSystemVariables(vars_, facts);
-  TransferTimeout = 120000;
   TStatementLoop(*this, lines).Run();
 }
 

@@ -1,0 +1,106 @@
+// The statements this version recognises but does not carry out: the connection, transfer,
+// tree, conditional, mail and listing families, the server's file operations, the editor
+// statements and the remote parts of the system family. Each fails with one error line naming
+// it until its family is built; IF conditions about the connection answer false meanwhile.
+#include "runner/commands/statement_table.h"
+
+namespace runner_commands {
+
+using support::TKeyword;
+
+void NotAvailable(const TStatementCall& call) {
+  call.runner.Success = false;
+  call.runner.WriteTranscript(runner::TranscriptKind::trAlways,
+                              "   ---> Error: " + std::string(support::KeywordName(call.row)) +
+                                  " is not available in this version");
+}
+
+namespace {
+
+constexpr TStatementRow kRows[] = {
+    // Connection
+    {.keyword = TKeyword::HOST_SET, .run = NotAvailable},
+    {.keyword = TKeyword::USER_SET, .run = NotAvailable},
+    {.keyword = TKeyword::PASSWORD_SET, .run = NotAvailable},
+    {.keyword = TKeyword::TIMEOUT_SET, .run = NotAvailable},
+    {.keyword = TKeyword::PROXY_SET, .run = NotAvailable},
+    {.keyword = TKeyword::PROXYPASSWORD_SET, .run = NotAvailable},
+    {.keyword = TKeyword::PROXYUSER_SET, .run = NotAvailable},
+    {.keyword = TKeyword::PROXYPORT_SET, .run = NotAvailable},
+    {.keyword = TKeyword::PORT_SET, .run = NotAvailable},
+    {.keyword = TKeyword::PROXYTYPE_SET, .run = NotAvailable},
+    {.keyword = TKeyword::SERVERTYPE_SET, .run = NotAvailable},
+    {.keyword = TKeyword::CONNECT, .run = NotAvailable},
+    {.keyword = TKeyword::DISCONNECT, .run = NotAvailable},
+    {.keyword = TKeyword::HOSTTZDIFF, .run = NotAvailable},
+    {.keyword = TKeyword::PINGON, .run = NotAvailable},
+    {.keyword = TKeyword::PINGOFF, .run = NotAvailable},
+    {.keyword = TKeyword::DOCOMMAND, .run = NotAvailable},
+    {.keyword = TKeyword::TRANSTIMEOUT, .run = NotAvailable},
+    {.keyword = TKeyword::SHOWTRANSFERDIALOGS, .run = NotAvailable},
+    {.keyword = TKeyword::NOTRANSFERDIALOGS, .run = NotAvailable},
+    {.keyword = TKeyword::BANDWIDTH, .run = NotAvailable},
+    {.keyword = TKeyword::PASSIVEON, .run = NotAvailable},
+    {.keyword = TKeyword::PASSIVEOFF, .run = NotAvailable},
+    // Transfer (FORCELOWER.. and FORCEUPPER.. are settings the transfers will keep)
+    {.keyword = TKeyword::GET, .run = NotAvailable},
+    {.keyword = TKeyword::SEND, .run = NotAvailable},
+    {.keyword = TKeyword::RESUME_GET, .run = NotAvailable},
+    {.keyword = TKeyword::RESUME_SEND, .run = NotAvailable},
+    {.keyword = TKeyword::APPEND_GET, .run = NotAvailable},
+    {.keyword = TKeyword::APPEND_SEND, .run = NotAvailable},
+    {.keyword = TKeyword::ASCII, .run = NotAvailable},
+    {.keyword = TKeyword::BINARY, .run = NotAvailable},
+    {.keyword = TKeyword::FORCELOWERON, .run = NotAvailable},
+    {.keyword = TKeyword::FORCELOWEROFF, .run = NotAvailable},
+    {.keyword = TKeyword::FORCEUPPERON, .run = NotAvailable},
+    {.keyword = TKeyword::FORCEUPPEROFF, .run = NotAvailable},
+    {.keyword = TKeyword::MOVETOSERVER, .run = NotAvailable},
+    {.keyword = TKeyword::MOVETOLOCAL, .run = NotAvailable},
+    // Tree
+    {.keyword = TKeyword::GETTREE, .run = NotAvailable},
+    {.keyword = TKeyword::SENDTREE, .run = NotAvailable},
+    {.keyword = TKeyword::GETTREENEW, .run = NotAvailable},
+    {.keyword = TKeyword::SENDTREENEW, .run = NotAvailable},
+    // Conditional
+    {.keyword = TKeyword::GETIFNEWER, .run = NotAvailable},
+    {.keyword = TKeyword::GETIFNEW, .run = NotAvailable},
+    {.keyword = TKeyword::GETIFOLDER, .run = NotAvailable},
+    {.keyword = TKeyword::SENDIFNEWER, .run = NotAvailable},
+    {.keyword = TKeyword::SENDIFOLDER, .run = NotAvailable},
+    {.keyword = TKeyword::INCREMENTAL_GET, .run = NotAvailable},
+    {.keyword = TKeyword::INCREMENTAL_SEND, .run = NotAvailable},
+    {.keyword = TKeyword::GENERATELOCALNAME, .run = NotAvailable},
+    {.keyword = TKeyword::GENERATEREMOTENAME, .run = NotAvailable},
+    // Mail
+    {.keyword = TKeyword::SENDEMAIL, .run = NotAvailable},
+    {.keyword = TKeyword::ADDATTACHMENT, .run = NotAvailable},
+    {.keyword = TKeyword::ADDRECIPIENT, .run = NotAvailable},
+    {.keyword = TKeyword::ADDCCRECIPIENT, .run = NotAvailable},
+    {.keyword = TKeyword::ADDBCCRECIPIENT, .run = NotAvailable},
+    // Listing
+    {.keyword = TKeyword::REMOTE_LIST, .run = NotAvailable},
+    {.keyword = TKeyword::LOCAL_LIST, .run = NotAvailable},
+    {.keyword = TKeyword::REMOTE_TREELIST, .run = NotAvailable},
+    {.keyword = TKeyword::LOCAL_TREELIST, .run = NotAvailable},
+    // File operations on the server
+    {.keyword = TKeyword::REMOTE_CD, .run = NotAvailable},
+    {.keyword = TKeyword::REMOTE_MD, .run = NotAvailable},
+    {.keyword = TKeyword::REMOTE_DELETE, .run = NotAvailable},
+    {.keyword = TKeyword::REMOTE_RENAME, .run = NotAvailable},
+    {.keyword = TKeyword::CHMOD, .run = NotAvailable},
+    {.keyword = TKeyword::REMOTE_EXISTS_TEST, .run = NotAvailable},
+    {.keyword = TKeyword::REMOTE_DELTREE, .run = NotAvailable},
+    // Storage: the editor window
+    {.keyword = TKeyword::EDITTEXT, .run = NotAvailable},
+    {.keyword = TKeyword::EDITFILE, .run = NotAvailable},
+    // System: on the server
+    {.keyword = TKeyword::REMOTE_EXEC, .run = NotAvailable},
+    {.keyword = TKeyword::SENDSERVERTOSERVER, .run = NotAvailable},
+};
+
+}  // namespace
+
+std::span<const TStatementRow> NotBuiltStatements() { return kRows; }
+
+}  // namespace runner_commands

@@ -1,0 +1,55 @@
+#pragma once
+// How a statement of a command family reaches the code that carries it out: every keyword of
+// a family has one row with its executor, kept in the module of its family part (each family
+// header lists its parts' rows). Statements a later version carries out have rows too, whose
+// executor says so. A keyword of the keyword table (support/script_keywords) without a row,
+// or with two, is caught by tests/commands/statement_table_test.cpp; at run time a keyword
+// without a row is only "not available".
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runner/core/script_oltavo.h"
+#include "support/script_keywords.h"
+
+namespace runner_commands {
+
+// What a family keeps from one statement to the next, for one run. Each family owns its part.
+struct TFamilyState {
+  // The file specifications ADDTOZIP collected, in order; PREPAREZIP empties the list, ZIP
+  // keeps it.
+  std::vector<std::string> ZipFileSpecs;
+  // The web-fetch family: its entry point keeps the client's settings for the run.
+  runner::TCommandHandler Http;
+};
+
+struct TStatementCall {
+  runner::TScriptOltavo& runner;
+  TFamilyState& state;
+  const support::TKeywordRow& row;
+  const std::string& statement;  // the expanded statement, keyword included
+  const std::string& argument;   // what follows the keyword (and its separator), trimmed
+};
+
+using TExecutor = void (*)(const TStatementCall& call);
+
+struct TStatementRow {
+  support::TKeyword keyword;
+  TExecutor run;
+  // Keywords written without a trailing blank or "=" skip one separator character, whatever it
+  // is ("RECVHOST=ftp2" and "RECVHOST ftp2" mean the same).
+  bool skipsSeparator = false;
+};
+
+// The executor of statements this version recognises but does not carry out: Success false
+// and one error line naming the keyword, so a script never takes them for done.
+void NotAvailable(const TStatementCall& call);
+// Those statements' rows (not_built_commands.cpp).
+std::span<const TStatementRow> NotBuiltStatements();
+
+// Every family's rows, part after part.
+std::vector<const TStatementRow*> AllStatementRows();
+// The row of `keyword`, or nullptr for a keyword the runner core carries out itself.
+const TStatementRow* FindStatement(support::TKeyword keyword);
+
+}  // namespace runner_commands
