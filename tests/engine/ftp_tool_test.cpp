@@ -1,8 +1,8 @@
 // corvane-ftp as users run it: its ftp:// URLs (a table of parses and refusals), its usage
 // errors, then the built program against the fake server (the exact commands a URL's escapes
-// turn into; a transfer cut or stalled; Ctrl-C) and against real servers (get, put and ls in passive
-// and active mode, a wrong password, a missing file). Every failure is a non-zero exit with
-// one line on standard error, and a failed get leaves the local folder as it was.
+// turn into; a transfer cut or stalled; Ctrl-C) and against real servers (get, put and ls in
+// passive and active mode, a wrong password, a missing file). Every failure is a non-zero exit
+// with one line on standard error, and a failed get leaves the local folder as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
