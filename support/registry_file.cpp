@@ -1,6 +1,7 @@
 #include "support/registry_file.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "support/text.h"
 
@@ -9,6 +10,8 @@ namespace support {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+constexpr std::string_view kHeader =
+    "; registry store, one root key; values: sz text, dword number, hex bytes";
 
 bool NeedsEscape(unsigned char c, bool isName) {
   return c < 0x20 || c == 0x7f || c == '%' || (isName && (c == '=' || c == ']'));
@@ -145,7 +148,13 @@ TRegKey &TRegHive::Add(std::string_view path) {
 
 TRegHive ParseRegistryText(std::string_view text) {
   TRegHive hive;
-  TRegKey *current = nullptr;
+  TRegKey *current = nullptr;  // where values go; none after a damaged key line
+  // Where the other lines go: the hive's own list, or the key last read (by index: adding
+  // keys moves them). A damaged key line and what follows it stay with the key before.
+  std::optional<size_t> keptIn;
+  const auto keep = [&](std::string_view line) {
+    (keptIn ? hive.Keys[*keptIn].Kept : hive.Kept).emplace_back(line);
+  };
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -153,25 +162,28 @@ TRegHive ParseRegistryText(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[') {
-      const size_t close = line.rfind(']');
-      current = close == std::string_view::npos
-                    ? nullptr
-                    : &hive.Add(NormalizeKeyPath(Unescape(line.substr(1, close - 1))));
+    if (line == kHeader) continue;  // written anew each time
+    const size_t close = line.empty() || line[0] != '[' ? std::string_view::npos : line.rfind(']');
+    if (close != std::string_view::npos) {
+      current = &hive.Add(NormalizeKeyPath(Unescape(line.substr(1, close - 1))));
+      keptIn = static_cast<size_t>(current - hive.Keys.data());
       continue;
     }
+    if (!line.empty() && line[0] == '[') current = nullptr;
     TRegValue value;
-    if (current == nullptr || !ParseValueLine(line, value)) continue;
-    if (current->Find(value.Name) == nullptr) current->Values.push_back(std::move(value));
+    // The first of two values of one name wins; the second is kept as a line all the same.
+    if (current == nullptr || !ParseValueLine(line, value) || current->Find(value.Name) != nullptr)
+      keep(line);
+    else
+      current->Values.push_back(std::move(value));
   }
   return hive;
 }
 
 std::string RegistryText(const TRegHive &hive) {
-  std::string text =
-      "; registry store, one root key; values: sz text, dword "
-      "number, hex bytes\n";
+  std::string text(kHeader);
+  text.push_back('\n');
+  for (const std::string &line : hive.Kept) text.append(line).push_back('\n');
   for (const auto &key : hive.Keys) {
     text.push_back('[');
     AppendEscaped(text, key.Path, true);
@@ -197,6 +209,7 @@ std::string RegistryText(const TRegHive &hive) {
       }
       text.push_back('\n');
     }
+    for (const std::string &line : key.Kept) text.append(line).push_back('\n');
   }
   return text;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The text form of one root key of the registry store (support/registry.h):
-// parsing, which accepts any bytes and skips what it cannot read, and writing,
-// which escapes every byte that could break a line or a name so that what was
-// written reads back the same. Tests: tests/support/registry_test.cpp
+// parsing, which accepts any bytes and keeps aside what it cannot read, and
+// writing, which escapes every byte that could break a line or a name so that
+// what was written reads back the same. Lines a hand edit left that are not
+// values (an unknown type, no "=", a comment) are written back as they were.
+// Tests: tests/support/registry_test.cpp, tests/commands/storage_commands_test.cpp
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@ struct TRegValue {
 struct TRegKey {
   std::string Path;  // parts joined by "\", as first created
   std::vector<TRegValue> Values{};
+  std::vector<std::string> Kept{};  // lines that are not values, written after them
 
   TRegValue *Find(std::string_view name);
   const TRegValue *Find(std::string_view name) const;
@@ -29,6 +32,7 @@ struct TRegKey {
 
 struct TRegHive {
   std::vector<TRegKey> Keys;
+  std::vector<std::string> Kept{};  // lines before the first key that are not ours
 
   TRegKey *Find(std::string_view path);
   const TRegKey *Find(std::string_view path) const;

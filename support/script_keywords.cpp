@@ -211,6 +211,19 @@ struct TByFirstByte {
 
 std::span<const TKeywordRow> KeywordTable() { return kRows; }
 
+const TKeywordRow& RowOf(TKeyword keyword) {
+  for (const TKeywordRow& row : kRows)
+    if (row.keyword == keyword) return row;
+  return kRows[0];  // unreachable: every keyword has a row (tests/support/script_keywords_test)
+}
+
+std::string_view KeywordName(const TKeywordRow& row) {
+  std::string_view name = row.text;
+  while (!name.empty() && (name.back() == ' ' || name.back() == '=' || name.back() == '('))
+    name.remove_suffix(1);
+  return name;
+}
+
 const TKeywordRow* RecognizeKeyword(std::string_view statement) {
   static const TByFirstByte index;
   if (statement.empty()) return nullptr;

@@ -239,5 +239,10 @@ struct TKeywordRow {
 std::span<const TKeywordRow> KeywordTable();
 // The first row whose text starts `statement` (compared case-insensitively), or nullptr.
 const TKeywordRow* RecognizeKeyword(std::string_view statement);
+// The first row of `keyword` (every keyword has one).
+const TKeywordRow& RowOf(TKeyword keyword);
+// The keyword as messages name it: the row's text without its trailing blank, "=" or "("
+// ("HOST=" is HOST, "REMOTE-EXISTS(" is REMOTE-EXISTS).
+std::string_view KeywordName(const TKeywordRow& row);
 
 }  // namespace support

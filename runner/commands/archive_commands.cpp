@@ -13,7 +13,8 @@ void RunArchiveCommand(runner::TScriptOltavo& runner, const support::TKeywordRow
       std::string_view(statement).substr(std::min(row.text.size(), statement.size())));
   if (RunZipStatement(runner, row.keyword, argument)) return;
   if (RunUnzipStatement(runner, row.keyword, argument)) return;
-  RunEncryptionStatement(runner, row.keyword, argument);
+  if (RunEncryptionStatement(runner, row.keyword, argument)) return;
+  StatementNotAvailable(runner, row);
 }
 
 }  // namespace runner_commands

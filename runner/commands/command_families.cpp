@@ -4,6 +4,13 @@ namespace runner_commands {
 
 using support::TKeywordFamily;
 
+void StatementNotAvailable(runner::TScriptOltavo& runner, const support::TKeywordRow& row) {
+  runner.Success = false;
+  runner.WriteTranscript(runner::TranscriptKind::trAlways,
+                         "   ---> Error: " + std::string(support::KeywordName(row)) +
+                             " is not available in this version");
+}
+
 void RegisterCommandFamilies(runner::TScriptOltavo& runner) {
   runner.SetCommandHandler(TKeywordFamily::Window, RunWindowCommand);
   runner.SetCommandHandler(TKeywordFamily::Connection, RunConnectionCommand);

@@ -9,6 +9,10 @@ namespace runner_commands {
 
 void RegisterCommandFamilies(runner::TScriptOltavo& runner);
 
+// A statement this version recognises but does not carry out: Success false and one error
+// line naming its keyword, so a script never takes it for done.
+void StatementNotAvailable(runner::TScriptOltavo& runner, const support::TKeywordRow& row);
+
 // The runner window and user interaction
 void RunWindowCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
                       const std::string& statement);

@@ -16,8 +16,9 @@ void RunFileOpsCommand(runner::TScriptOltavo& runner, const support::TKeywordRow
                     row.keyword == TKeyword::LOCAL_DELETE || row.keyword == TKeyword::LOCAL_RENAME;
   const size_t start = std::min(row.text.size() + (skip ? 1 : 0), statement.size());
   const std::string argument = support::Trim(std::string_view(statement).substr(start));
-  RunLocalFileStatement(runner, row.keyword, argument);
+  if (RunLocalFileStatement(runner, row.keyword, argument)) return;
   // The REMOTE-... statements, CHMOD and REMOTE-EXISTS( come with the connection commands.
+  StatementNotAvailable(runner, row);
 }
 
 }  // namespace runner_commands

@@ -1,7 +1,8 @@
 // OPENINIFILE, READINIFILE, WRITEINIFILE and CLOSEINIFILE. The INI file named by the variable
 // CurrentInifile is read again at every statement; a relative name is taken in the current
-// local folder each time. They leave Success as it was, except that a write that could not be
-// stored sets it false and says why.
+// local folder each time. They leave Success as it was, except that a statement that cannot
+// go on (too few arguments, no file opened) or a write that could not be stored sets it false
+// and says why.
 #include "runner/commands/storage_family.h"
 #include "runner/core/local_files.h"
 #include "runner/core/numbers.h"
@@ -23,6 +24,7 @@ std::optional<support::TIniFile> IniFileFor(runner::TScriptOltavo& runner,
                                             const std::vector<std::string>& args,
                                             const char* what) {
   if (args.size() < 4) {
+    runner.Success = false;
     runner.WriteTranscript(
         TranscriptKind::trAlways,
         std::string("   ---> Error: Wrong number of parameters for INIfile ") + what + " !");
@@ -30,6 +32,7 @@ std::optional<support::TIniFile> IniFileFor(runner::TScriptOltavo& runner,
   }
   const std::string file = runner.Vars().GetVar(kCurrentIniFile);
   if (file.empty()) {
+    runner.Success = false;
     runner.WriteTranscript(TranscriptKind::trAlways, "   ---> Error: No Inifile defined !");
     return std::nullopt;
   }

@@ -85,6 +85,23 @@ void LocalMd(runner::TScriptOltavo& runner, const std::string& path) {
   }
 }
 
+// A name without wildcards must be there and must not be a folder; a link named so is
+// removed itself, its target stays.
+void LocalDeleteOne(runner::TScriptOltavo& runner, const std::string& name, const std::string& path) {
+  struct stat st {};
+  errno = ENOENT;  // no name at all names nothing
+  if (!name.empty() && ::lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) errno = EISDIR;
+    else if (::unlink(path.c_str()) == 0) {
+      Line(runner, TranscriptKind::trExecution, "Local deleted: " + name);
+      return;
+    }
+  }
+  runner.Success = false;
+  Line(runner, TranscriptKind::trAlways,
+       "Local unable to delete: " + name + " (" + std::strerror(errno) + ")");
+}
+
 // Deletes the plain files that match; a wildcard passes over hidden (dot) files unless the
 // mask itself starts with ".".
 void LocalDelete(runner::TScriptOltavo& runner, const std::string& name) {
@@ -92,13 +109,14 @@ void LocalDelete(runner::TScriptOltavo& runner, const std::string& name) {
   runner.Success = true;
   const std::string path = runner::MakeLocalPath(name, runner.CurrentLocalDir);
   const std::string mask = fs::path(path).filename().string();
+  if (!HasWildcards(mask)) return LocalDeleteOne(runner, name, path);
   const size_t slash = name.rfind('/');
   const std::string shownDir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   for (const std::string& entry : runner::MatchingEntries(path)) {
     const std::string file = fs::path(entry).filename().string();
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(entry, ec))) continue;
-    if (HasWildcards(mask) && file[0] == '.' && mask[0] != '.') continue;
+    if (file[0] == '.' && mask[0] != '.') continue;
     if (::unlink(entry.c_str()) == 0) {
       Line(runner, TranscriptKind::trExecution, "Local deleted: " + shownDir + file);
     } else {

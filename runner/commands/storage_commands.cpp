@@ -13,8 +13,9 @@ void RunStorageCommand(runner::TScriptOltavo& runner, const support::TKeywordRow
       std::string_view(statement).substr(std::min(row.text.size(), statement.size())));
   if (RunRegistryStatement(runner, row.keyword, argument)) return;
   if (RunIniStatement(runner, row.keyword, argument)) return;
-  RunTextFileStatement(runner, row.keyword, argument);
+  if (RunTextFileStatement(runner, row.keyword, argument)) return;
   // EDITTEXT and EDITFILE wait for the editor window of a later version.
+  StatementNotAvailable(runner, row);
 }
 
 }  // namespace runner_commands

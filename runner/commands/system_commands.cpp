@@ -29,8 +29,9 @@ void RunSystemCommand(runner::TScriptOltavo& runner, const support::TKeywordRow&
   if (RunExecStatement(runner, row.keyword, argument)) return;
   if (RunEventLogStatement(runner, row.keyword, argument)) return;
   if (RunDialStatement(runner, row.keyword, argument)) return;
-  RunSystemSetting(runner, row.keyword, argument);
+  if (RunSystemSetting(runner, row.keyword, argument)) return;
   // REMOTE-EXEC and SENDSERVERTOSERVER come with the connection commands.
+  StatementNotAvailable(runner, row);
 }
 
 }  // namespace runner_commands

@@ -1,7 +1,8 @@
 // Text files: numbered output and input slots (OUTPUTOPEN, OUTPUTAPPEND, OUTPUTWRITE,
 // OUTPUTCLOSE, INPUTOPEN, INPUTREAD, INPUTCLOSE) and whole-file writes (SAVETOFILE,
-// ADDTOFILE). Each sets Success false first and true once it has done its work; its errors
-// write no transcript line. The slot number is converted before anything else: one that is
+// ADDTOFILE). Each sets Success false first and true once it has done its work; a failure
+// writes one error line with what failed and why (the end of an input file is no error and
+// writes none, but fails the statement so a reading loop can stop). The slot number is converted before anything else: one that is
 // not an integer is a statement error; one outside 0 to 19 only fails the statement.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,9 @@ using support::Status;
 using support::TKeyword;
 
 namespace {
+
+// The code INPUTREAD's end of file fails with; no system error has it.
+constexpr int kEndOfFile = -1;
 
 // The text as lines: cut at every CR, each piece trimmed; all but the last end in CR LF.
 std::string FileText(const std::string& text) {
@@ -78,7 +82,7 @@ Status Run(runner::TScriptOltavo& runner, TKeyword keyword, const std::string& a
   auto line = files.ReadLine(slot);  // INPUTREAD
   if (!line) return line.Error();
   // The end of the file is no error, but the variable keeps its value.
-  if (!line.Value()) return support::TError{0, "End of file"};
+  if (!line.Value()) return support::TError{kEndOfFile, "End of file"};
   runner.Vars().SetVar(second, *line.Value());
   return {};
 }
@@ -95,7 +99,13 @@ bool RunTextFileStatement(runner::TScriptOltavo& runner, TKeyword keyword,
                           const std::string& argument) {
   if (!IsTextFileStatement(keyword)) return false;
   runner.Success = false;
-  runner.Success = Run(runner, keyword, argument).Ok();
+  const Status done = Run(runner, keyword, argument);
+  runner.Success = done.Ok();
+  if (!done && done.Error().Code != kEndOfFile)
+    runner.WriteTranscript(runner::TranscriptKind::trAlways,
+                           "   ---> Error: During " +
+                               std::string(support::KeywordName(support::RowOf(keyword))) + ": " +
+                               done.Error().Message);
   return true;
 }
 

@@ -3,8 +3,10 @@
 
 namespace runner_commands {
 
-void RunTreeCommand(runner::TScriptOltavo&, const support::TKeywordRow&, const std::string&) {
+void RunTreeCommand(runner::TScriptOltavo& runner, const support::TKeywordRow& row,
+                    const std::string&) {
   // Recognised and echoed; carried out in a later version.
+  StatementNotAvailable(runner, row);
 }
 
 }  // namespace runner_commands

@@ -107,7 +107,7 @@ class TUnzip {
     fs::create_directories(target_, ec);
     if (ec) return Fail("Cannot create " + target_ + ": " + ec.message());
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count && !runner_.CancelRequested; ++i) {
+    for (zip_int64_t i = 0; i < count && !runner_.Finished(); ++i) {
       Entry(archive.get(), static_cast<zip_uint64_t>(i));
       runner_.PumpMessages();
     }

@@ -80,7 +80,8 @@ void RunWindowCommand(runner::TScriptOltavo& runner, const support::TKeywordRow&
       support::Trim(std::string_view(statement).substr(std::min(row.text.size(), statement.size())));
   if (RunRunnerWindowStatement(runner, row.keyword, argument)) return;
   if (RunBoxStatement(runner, row.keyword, argument)) return;
-  RunUserWindowStatement(runner, row.keyword, argument);
+  if (RunUserWindowStatement(runner, row.keyword, argument)) return;
+  StatementNotAvailable(runner, row);
 }
 
 }  // namespace runner_commands

@@ -79,8 +79,8 @@ std::string ArchiveError(zip_t* archive) {
          std::to_string(zip_error_code_zip(error)) + ")";
 }
 
-int CancelRequested(zip_t*, void* runner) {
-  return static_cast<runner::TScriptOltavo*>(runner)->CancelRequested ? 1 : 0;
+int RunIsOver(zip_t*, void* runner) {
+  return static_cast<runner::TScriptOltavo*>(runner)->Finished() ? 1 : 0;
 }
 // libzip compresses while it closes the archive; Cancel and timers keep working meanwhile.
 void Progress(zip_t*, double, void* runner) {
@@ -127,7 +127,7 @@ class TArchive {
   }
 
   void Commit(runner::TScriptOltavo& runner) {
-    zip_register_cancel_callback_with_state(archive_, CancelRequested, nullptr, &runner);
+    zip_register_cancel_callback_with_state(archive_, RunIsOver, nullptr, &runner);
     zip_register_progress_callback_with_state(archive_, 0.01, Progress, nullptr, &runner);
     if (zip_close(archive_) != 0) throw TZipError{ArchiveError(archive_)};
     archive_ = nullptr;

@@ -31,8 +31,10 @@ std::string PredicateArgument(const std::string& operand) {
   return StripQuotes(operand.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
 }
 
+// An empty name names nothing: it must not turn into the current folder, which exists.
 std::string LocalArgument(const std::string& operand, const TConditionContext& context) {
-  return MakeLocalPath(PredicateArgument(operand), CurrentLocalDir(context.Vars));
+  const std::string name = support::Trim(PredicateArgument(operand));
+  return name.empty() ? std::string() : MakeLocalPath(name, CurrentLocalDir(context.Vars));
 }
 
 struct TPredicate {

@@ -14,7 +14,16 @@ namespace runner {
 void TStatementLoop::If(const std::string& text) {
   const std::string condition = text.size() > 3 ? text.substr(3) : std::string();
   TConditionContext context = runner_.ConditionContext();
-  if (!EvaluateCondition(condition, context)) index_ = SkipToElseOrEndif(lines_, index_);
+  bool holds = false;
+  try {
+    holds = EvaluateCondition(condition, context);
+  } catch (const std::exception&) {
+    // A condition that cannot be evaluated is false: the guarded lines must not run when the
+    // error is only logged (NODIALOGS).
+    index_ = SkipToElseOrEndif(lines_, index_);
+    throw;
+  }
+  if (!holds) index_ = SkipToElseOrEndif(lines_, index_);
 }
 
 void TStatementLoop::Goto(const std::string& argument) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "runner/core/window_directives.h"
 #include "runner/ui/front_end.h"
 #include "support/text.h"
+#include "support/wait_for.h"
 
 namespace runner {
 
@@ -61,14 +63,10 @@ bool TScriptOltavo::FormCreate() {
   const TWindowDirectives directives = ScanWindowDirectives(file.Lines);
   SetWindowMode(directives.WindowMode);
   StartedHidden = (CommandLine.CommandLineFlags & kSwitchHide) != 0 || directives.HideApp;
-  Running = false;
   CurrentLocalDir = CurrentDirectory();
   TimedOut = false;
   ShowErrorDialogs = true;
-  CancelRequested = false;
-  ForceLower = ForceUpper = false;
   Success = true;
-  Closing = false;
   ScriptLines = std::move(file.Lines);
   ui_.SetHandlers({.Cancel = [this] { Button1Click(); }, .Close = [this] { FormClose(); }});
   if (!StartedHidden) ui_.ShowRunnerWindow();
@@ -78,8 +76,8 @@ bool TScriptOltavo::FormCreate() {
 
 void TScriptOltavo::StartaTimer() {
   starta_.SetEnabled(false);
-  CancelRequested = false;
-  Closing = false;
+  if (Finished()) return;
+  state_ = TRunState::Running;
   transcript_.ResetSkipLogging();
   LogFileName = HistoryFileName(ScriptPath);
   OldLogFileName = OldHistoryFileName(ScriptPath);
@@ -102,16 +100,16 @@ void TScriptOltavo::StartaTimer() {
     PreprocessScript(ScriptLines, includes_);
     ui_.SetBusy(BusyVisible);
     ExecuteScript(ScriptLines);
-    Running = true;
+    if (!Finished()) state_ = TRunState::Ended;
   } catch (const std::exception& e) {
     ErrorEnd(e.what());
   }
-  if (finished_) return;  // cancelled inside the run
+  if (Finished()) return;  // cancelled inside the run
   HangUpScriptDial();
   WriteEndBanner();
   ui_.SetBusy(false);
   ShowAppAgain();
-  if (finished_) return;
+  if (Finished()) return;
   if (ui_.HasWindow()) halta_.SetEnabled(true);  // keep the window readable for a moment
   else Finish(ReadExitCode(failed_));
 }
@@ -136,16 +134,14 @@ void TScriptOltavo::WriteEndBanner() {
 
 void TScriptOltavo::ErrorEnd(const std::string& message) {
   failed_ = true;
-  Running = true;
+  if (!Finished()) state_ = TRunState::Ended;
   holdup_.SetEnabled(true);
   try {
     WriteTranscript(TranscriptKind::trAlways, "Error: " + message);
   } catch (const std::exception&) {
   }
-  Closing = true;
   // The FTP engine's connection is closed here once it exists.
   HangUpScriptDial();
-  Closing = false;
 }
 
 void TScriptOltavo::ShowAppAgain() {
@@ -175,6 +171,7 @@ void TScriptOltavo::HangUpScriptDial() {
 }
 
 void TScriptOltavo::Button1Click(bool fromSignal) {
+  if (Finished()) return;
   if (!fromSignal && support::LowerCase(vars_.GetVar("CONFIRMCANCEL")) == "true") {
     const std::string question = "Do you really want to cancel the execution ?";
     if (!ui_.Confirm(question)) {
@@ -185,57 +182,78 @@ void TScriptOltavo::Button1Click(bool fromSignal) {
       return;
     }
   }
-  CancelRequested = true;
-  Closing = true;
   // A click while the ended run's window lingers only closes it sooner: the run's result
   // stands.
-  if (!Running) failed_ = true;
+  if (state_ != TRunState::Ended) failed_ = true;
   // The engine's transfer and the mail client are cancelled here once they exist.
-  Finish(ReadExitCode(failed_));
+  Finish(ReadExitCode(failed_), TRunState::CancelRequested);
 }
 
 void TScriptOltavo::FormClose() {
-  Closing = true;
-  if (!Running) failed_ = true;  // closed in the middle of the run: as cancelled
-  Finish(ReadExitCode(failed_));
+  if (Finished()) return;
+  if (state_ != TRunState::Ended) failed_ = true;  // closed in the middle of the run: as cancelled
+  Finish(ReadExitCode(failed_), TRunState::Closing);
 }
 
 void TScriptOltavo::ExitRunner() { Finish(ReadExitCode(failed_)); }
 
-void TScriptOltavo::Finish(int code) {
+bool TScriptOltavo::Finished() const {
+  switch (state_) {
+    case TRunState::Loaded:
+    case TRunState::Running:
+    case TRunState::Ended:
+      return false;
+    case TRunState::Finished:
+    case TRunState::Closing:
+    case TRunState::CancelRequested:
+      return true;
+  }
+  return true;
+}
+
+void TScriptOltavo::Finish(int code, TRunState how) {
   starta_.SetEnabled(false);
   halta_.SetEnabled(false);
   holdup_.SetEnabled(false);
-  finished_ = true;
+  if (Finished()) return;  // the first ending stands, with its exit code
+  state_ = how;
   exitCode_ = code;
 }
 
 int TScriptOltavo::ReadExitCode(bool failed) const {
+  // NUMVARIABLE ExitCode keeps its value in the math evaluator, not among the texts.
+  if (vars_.IsNumVar("ExitCode")) {
+    const double number = vars_.GetNumVar("ExitCode");
+    if (!std::isfinite(number) || number != std::trunc(number)) return 0;
+    return number < 0 || number > 255 ? 255 : static_cast<int>(number);
+  }
   const std::string text = support::Trim(vars_.GetVar("ExitCode"));
   if (text.empty()) return failed ? 1 : 0;
   long long value = 0;
-  if (!support::TryParseInt(text, value)) return 0;
-  if (value < 0 || value > 255) return 255;
-  return static_cast<int>(value);
+  if (support::TryParseInt(text, value)) return value < 0 || value > 255 ? 255 : static_cast<int>(value);
+  // A whole number too long for 64 bits is still outside 0..255.
+  const size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  const bool whole = text.size() > digits &&
+                     text.find_first_not_of("0123456789", digits) == std::string::npos;
+  return whole ? 255 : 0;
 }
 
 void TScriptOltavo::WaitSeconds(long long seconds) {
   if (seconds <= 0) return;
-  loop_.RunUntil([this] { return CancelRequested || finished_ || loop_.Ending(); },
+  loop_.RunUntil([this] { return Finished() || loop_.Ending(); },
                  support::Clock::now() + std::chrono::seconds(seconds));
   PumpMessages();  // a signal that ended the wait cancels the run now
 }
 
 void TScriptOltavo::WaitMilliseconds(long long ms) {
   if (ms <= 0) return;
-  loop_.RunUntil([this] { return CancelRequested || finished_ || loop_.Ending(); },
+  loop_.RunUntil([this] { return Finished() || loop_.Ending(); },
                  support::Clock::now() + std::chrono::milliseconds(ms));
   PumpMessages();
 }
 
 void TScriptOltavo::WaitFor(const std::function<bool()>& done) {
-  loop_.RunUntil([&] { return done() || CancelRequested || finished_ || loop_.Ending(); },
-                 support::Clock::time_point::max());
+  support::WaitFor(loop_, done, {.Stop = [this] { return Finished(); }});
   PumpMessages();
 }
 
@@ -266,8 +284,8 @@ void TScriptOltavo::WriteTranscript(TranscriptKind kind, const std::string& text
 
 bool TScriptOltavo::PumpMessages() {
   loop_.PumpOnce(support::PumpMode::All, 0);
-  if (loop_.Ending() && !CancelRequested) Button1Click(true);
-  return CancelRequested || finished_;
+  if (loop_.Ending() && !Finished()) Button1Click(true);
+  return Finished();
 }
 
 }  // namespace runner

@@ -37,6 +37,17 @@ using TCommandHandler = std::function<void(TScriptOltavo& runner, const support:
 // Exit code of a run whose script file could not be read (no statement ran).
 inline constexpr int kExitScriptUnreadable = 2;
 
+// Where a run is. It moves forward only; the last three are final (the run is over and its
+// exit code fixed) and say how it ended.
+enum class TRunState {
+  Loaded,           // the script is read (or not yet): the start timer is armed
+  Running,          // the statements run
+  Ended,            // the statements are over, normally or after an error; the window may linger
+  Finished,         // over by itself
+  Closing,          // over: the user closed the runner window
+  CancelRequested,  // over: Cancel, or a signal
+};
+
 class TScriptOltavo {
  public:
   TScriptOltavo(support::TEventLoop& loop, runner_ui::IFrontEnd& ui, TCommandLine commandLine,
@@ -55,7 +66,11 @@ class TScriptOltavo {
   // Ends the run with the exit code the ExitCode variable gives.
   void ExitRunner();
 
-  bool Finished() const { return finished_; }
+  TRunState RunState() const { return state_; }
+  // The run is over: the exit code is final and nothing more runs.
+  bool Finished() const;
+  bool CancelRequested() const { return state_ == TRunState::CancelRequested; }
+  bool Closing() const { return state_ == TRunState::Closing; }
   int ProcessExitCode() const { return exitCode_; }
   // ExitCode as the script set it; `failed` runs that never set it give 1. Values outside
   // 0..255 (which the system would wrap, 256 to 0) give 255.
@@ -101,9 +116,6 @@ class TScriptOltavo {
   std::vector<std::string> ScriptLines;
   std::string ScriptPath, ScriptName, LogFileName, OldLogFileName, CurrentLocalDir;
   int WindowMode = 2;
-  bool Running = false;
-  bool Closing = false;
-  bool CancelRequested = false;
   bool ShowErrorDialogs = true;
   bool Success = true;
   bool TimedOut = false;
@@ -128,7 +140,8 @@ class TScriptOltavo {
   void ShowAppAgain();
   void HaltaTimer();
   void HoldupTimer();
-  void Finish(int code);
+  // Ends the run in one of the final states with its exit code.
+  void Finish(int code, TRunState how = TRunState::Finished);
   // A dial-up line the script opened is not left up when the run ends; errors are ignored.
   void HangUpScriptDial();
 
@@ -148,7 +161,7 @@ class TScriptOltavo {
   IConditionQueries* queries_ = &offline_;
   std::array<TCommandHandler, support::kKeywordFamilyCount> handlers_;
   bool failed_ = false;
-  bool finished_ = false;
+  TRunState state_ = TRunState::Loaded;
   int exitCode_ = 0;
 };
 

@@ -58,6 +58,7 @@ bool TStatementLoop::Guarded(std::string text) {
     return true;
   } catch (const std::exception& e) {
     if (runner_.ShowErrorDialogs) throw;
+    runner_.Success = false;  // the run goes on, but IF SUCCESS must see the failure
     runner_.WriteTranscript(TranscriptKind::trAlways, std::string("   ---> Error: ") + e.what());
     return false;
   }
@@ -77,7 +78,7 @@ void TStatementLoop::RunLine(const std::string& line) {
     std::string one = ReplaceAll(body, "%%ALLPAR%%", "%%" + param + "%%");
     one = ReplaceAll(one, "%%NAMEPAR%%", FileNamePart(TrueCaseName(runner_.Vars().GetVar(param))));
     // An error drops the remaining repetitions.
-    if (!Guarded(std::move(one)) || runner_.CancelRequested || runner_.Finished()) return;
+    if (!Guarded(std::move(one)) || runner_.Finished()) return;
   }
 }
 

@@ -50,6 +50,39 @@ TEST(LocalFileCommands, DeleteTakesMatchingPlainFiles) {
   EXPECT_TRUE(r.Said("---> Local deleted: a.tmp"));
 }
 
+// A name without wildcards is one entry: it must be there, a folder is refused, and a link is
+// removed itself while its target stays.
+TEST(LocalFileCommands, DeleteOfOneNamedEntry) {
+  struct Case {
+    const char* name;
+    const char* statement;
+    const char* outcome;
+    const char* line;
+  } cases[] = {
+      {"missing", "LOCAL-DELETE missing.txt", "failed",
+       "---> Local unable to delete: missing.txt (No such file or directory)"},
+      {"link", "LOCAL-DELETE link.txt", "ok", "---> Local deleted: link.txt"},
+      {"dangling link", "LOCAL-DELETE dangling.txt", "ok", "---> Local deleted: dangling.txt"},
+      {"folder", "LOCAL-DELETE folder", "failed",
+       "---> Local unable to delete: folder (Is a directory)"},
+      {"no name", "LOCAL-DELETE", "failed",
+       "---> Local unable to delete:  (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    TLocalRunner r;
+    r.Put("target.txt", "keep");
+    fs::create_symlink(r.dir.Path() / "target.txt", r.dir.Path() / "link.txt");
+    fs::create_symlink(r.dir.Path() / "gone.txt", r.dir.Path() / "dangling.txt");
+    fs::create_directories(r.dir.Path() / "folder");
+    RunSteps(r, {{c.statement, c.outcome}});
+    EXPECT_TRUE(r.Said(c.line)) << c.name << "\n" << r.Output();
+    EXPECT_EQ(r.File("target.txt"), "keep") << c.name;
+    EXPECT_TRUE(fs::is_directory(r.dir.Path() / "folder")) << c.name;
+    const bool linkDeleted = std::string(c.name) == "link";
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(r.dir.Path() / "link.txt")), !linkDeleted) << c.name;
+  }
+}
+
 TEST(LocalFileCommands, RenameNeverReplacesAndFollowsMasks) {
   TLocalRunner r;
   r.Put("a.txt", "A");
@@ -113,7 +146,7 @@ TEST(LocalFileCommands, WaitForFileEndsWhenItAppearsOrOnCancel) {
   EXPECT_TRUE(r.Has("later.txt"));
   later.SetEnabled(false);
 
-  support::TTimer cancel(r.loop, 100, [&] { r.runner.CancelRequested = true; });
+  support::TTimer cancel(r.loop, 100, [&] { r.runner.Button1Click(true); });
   r.Do("WAITFORFILE never.txt");
   EXPECT_FALSE(r.Has("never.txt"));
   EXPECT_TRUE(r.Said("---> Waiting for the file \"" + r.dir.Str() + "/never.txt\"..."));

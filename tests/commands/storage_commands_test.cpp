@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "support/registry.h"
+#include "support/text.h"
 #include "tests/commands/command_runner.h"
 
 namespace {
@@ -14,7 +16,7 @@ using testing_support::TCommandRunner;
 using testing_support::TStep;
 using testing_support::TTempDir;
 
-TEST(TextFileCommands, SlotsWriteReadAndFailWithoutALine) {
+TEST(TextFileCommands, SlotsWriteReadAndFail) {
   TCommandRunner r;
   RunSteps(r, {
                   {"OUTPUTWRITE 1 \"never opened\"", "failed"},
@@ -44,6 +46,39 @@ TEST(TextFileCommands, SlotsWriteReadAndFailWithoutALine) {
   EXPECT_EQ(r.runner.Vars().GetVar("a"), "first line");
   EXPECT_EQ(r.runner.Vars().GetVar("b"), "second");
   EXPECT_FALSE(std::filesystem::exists(r.dir.Path() / "x.txt"));
+}
+
+// Every failure says in the transcript what failed and why; the end of an input file is no
+// error and says nothing.
+TEST(TextFileCommands, FailuresSayWhatAndWhy) {
+  struct Case {
+    const char* statement;
+    const char* line;  // "" for none
+  } cases[] = {
+      {"OUTPUTOPEN 1 <DIR>/nofolder/out.txt",
+       "---> Error: During OUTPUTOPEN: Cannot open <DIR>/nofolder/out.txt: No such file or directory"},
+      {"OUTPUTWRITE 2 \"text\"", "---> Error: During OUTPUTWRITE: File slot 2 is not open"},
+      {"OUTPUTCLOSE 25", "---> Error: During OUTPUTCLOSE: No file slot 25 (0 to 19)"},
+      {"INPUTOPEN 0 missing.txt",
+       "---> Error: During INPUTOPEN: Cannot open <DIR>/missing.txt: No such file or directory"},
+      {"INPUTREAD 3 v", "---> Error: During INPUTREAD: File slot 3 is not open"},
+      {"SAVETOFILE <DIR>/nofolder/x.txt \"text\"",
+       "---> Error: During SAVETOFILE: Cannot write <DIR>/nofolder/x.txt: No such file or directory"},
+      {"ADDTOFILE <DIR>/nofolder/x.txt \"text\"",
+       "---> Error: During ADDTOFILE: Cannot open <DIR>/nofolder/x.txt: No such file or directory"},
+      {"INPUTREAD 4 v", ""},  // slot 4 holds an empty file: at its end at once
+  };
+  for (const Case& c : cases) {
+    TCommandRunner r;
+    r.dir.WriteFile("empty.txt", "");
+    ASSERT_EQ(r.Do("INPUTOPEN 4 empty.txt"), "ok");
+    const size_t before = r.Output().size();
+    const std::string statement = support::ReplaceText(c.statement, "<DIR>", r.dir.Str());
+    EXPECT_EQ(r.Do(statement), "failed") << statement;
+    const std::string said = r.Output().substr(before);
+    const std::string want = support::ReplaceText(c.line, "<DIR>", r.dir.Str());
+    EXPECT_EQ(said, want.empty() ? "" : "            |" + want + "\n") << statement;
+  }
 }
 
 TEST(TextFileCommands, InputLinesEndAtCrLfLfOrCr) {
@@ -83,8 +118,8 @@ TEST(IniCommands, ReadAndWriteThroughTheCurrentFile) {
   r.runner.Vars().SetNumVar("wait", 1, error);  // as NUMVARIABLE does
   r.runner.Vars().SetNumVar("missing", 1, error);
   RunSteps(r, {
-                  {"READINIFILE v Section", "ok"},      // too few arguments: a line only
-                  {"READINIFILE v Section Key", "ok"},  // no file yet: a line only
+                  {"READINIFILE v Section", "failed"},      // too few arguments
+                  {"READINIFILE v Section Key", "failed"},  // no file yet
                   {"OPENINIFILE settings.ini", "ok"},
                   {"WRITEINIFILE \"ftp.example\" Server Host", "ok"},
                   {"WRITEINIFILE \"2 * 60\" Server Wait", "ok"},
@@ -119,6 +154,47 @@ TEST(RegistryCommands, ReadsCreateTheKeyAndWritesStoreStrings) {
   ASSERT_TRUE(reg.WriteInteger("Count", 3).Ok());
   EXPECT_EQ(r.Do("REGCURRENTUSERREAD Software\\Maker\\Tool Count"),
             "error: Invalid data type for 'Count'");
+}
+
+// A hand edit can leave lines the store does not read (a type it does not know, a line without
+// "=", a damaged key line, a comment); a write keeps every one of them where it was.
+TEST(RegistryCommands, WritesKeepLinesTheStoreCannotRead) {
+  TCommandRunner r;
+  const std::string file = support::RegistryFileName(support::TRootKey::CurrentUser);
+  const std::string edited =
+      "; registry store, one root key; values: sz text, dword number, hex bytes\n"
+      "; my own note\n"
+      "[Software\\Tool]\n"
+      "Colour=sz:red\n"
+      "Limit=qword:12345678901\n"
+      "just some words\n"
+      "Colour=sz:second of the name\n"
+      "[Software\\Broken\n"
+      "Lost=sz:under the damaged key\n"
+      "[Software\\Other]\n"
+      "Size=dword:3\n";
+  r.dir.WriteFile("edited", edited);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::filesystem::copy_file(r.dir.Path() / "edited", file);
+  RunSteps(r, {{"REGCURRENTUSERWRITE Software\\Tool Colour blue", "ok"},
+               {"REGCURRENTUSERWRITE Software\\New Name value", "ok"}});
+  EXPECT_EQ(TTempDir::ReadFile(file),
+            "; registry store, one root key; values: sz text, dword number, hex bytes\n"
+            "; my own note\n"
+            "[Software\\Tool]\n"
+            "Colour=sz:blue\n"
+            "Limit=qword:12345678901\n"
+            "just some words\n"
+            "Colour=sz:second of the name\n"
+            "[Software\\Broken\n"
+            "Lost=sz:under the damaged key\n"
+            "[Software\\Other]\n"
+            "Size=dword:3\n"
+            "[Software\\New]\n"
+            "Name=sz:value\n");
+  // What the store could not read stays unread: the damaged key's value is not taken in.
+  support::TRegistry reg(support::TRootKey::CurrentUser);
+  EXPECT_FALSE(reg.KeyExists("Software\\Broken"));
 }
 
 }  // namespace

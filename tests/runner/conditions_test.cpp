@@ -133,6 +133,10 @@ TEST_F(ConditionsTest, LocalPredicatesUseTheCurrentLocalDir) {
       {"local-filesize(data.txt) = 5", true}, {"local-filesize(data.txt) > 10", false},
       {"local-filesize(missing) = -1", true}, {"local-filesize(sub) = -1", true},
       {"local-filesize(sub/inner.bin) = 0", false},  // a "/" makes the name absolute
+      // An empty name is no file, not the current folder.
+      {"local-exists()", false},              {"local-exists(\"\")", false},
+      {"local-exists( )", false},             {"not local-exists()", true},
+      {"local-direxists()", false},           {"local-filesize() = -1", true},
   };
   for (const auto& c : cases) EXPECT_EQ(Condition(c.condition), c.expected) << c.condition;
 

@@ -74,12 +74,28 @@ TEST(ScriptOltavo, ExitCodeRules) {
       {nullptr, false, 0}, {nullptr, true, 1}, {"", true, 1},      {"5", false, 5},
       {" 7 ", true, 7},    {"abc", true, 0},   {"3x", false, 0},  {"0", true, 0},
       {"256", false, 255}, {"-1", false, 255}, {"255", false, 255},
+      // Beyond 64 bits, still a whole number outside 0..255.
+      {"99999999999999999999", false, 255}, {"-99999999999999999999", true, 255},
   };
   for (const auto& c : cases) {
     TRun run({});
     if (c.value != nullptr) run.runner->Vars().SetVar("ExitCode", c.value);
     EXPECT_EQ(run.runner->ReadExitCode(c.failed), c.code)
         << (c.value ? c.value : "(unset)") << " failed=" << c.failed;
+  }
+}
+
+// NUMVARIABLE ExitCode holds its value in the math evaluator; the exit code reads it there.
+TEST(ScriptOltavo, NumericExitCode) {
+  struct Case {
+    double value;
+    int code;
+  } cases[] = {{7, 7}, {0, 0}, {255, 255}, {256, 255}, {-3, 255}, {1e20, 255}, {7.5, 0}};
+  for (const auto& c : cases) {
+    TRun run({});
+    std::string error;
+    ASSERT_TRUE(run.runner->Vars().SetNumVar("ExitCode", c.value, error)) << error;
+    EXPECT_EQ(run.runner->ReadExitCode(true), c.code) << c.value;
   }
 }
 
@@ -90,7 +106,7 @@ TEST(ScriptOltavo, SignalCancelsWithoutAskingAndFails) {
   run.loop.SetEnding();
   EXPECT_TRUE(run.runner->PumpMessages());
   EXPECT_TRUE(run.runner->Finished());
-  EXPECT_TRUE(run.runner->CancelRequested);
+  EXPECT_TRUE(run.runner->CancelRequested());
   EXPECT_EQ(run.runner->ProcessExitCode(), 1);
 }
 
@@ -100,7 +116,7 @@ TEST(ScriptOltavo, ConfirmedCancelAnsweredNoGoesOn) {
   run.runner->Vars().SetVar("CONFIRMCANCEL", "true");
   run.runner->Button1Click();  // the console answers no
   EXPECT_FALSE(run.runner->Finished());
-  EXPECT_FALSE(run.runner->CancelRequested);
+  EXPECT_FALSE(run.runner->CancelRequested());
   run.runner->Vars().SetVar("ExitCode", "4");
   run.runner->Vars().SetVar("CONFIRMCANCEL", "");
   run.runner->Button1Click();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -84,8 +85,13 @@ int WaitProgram(int pid, int seconds) {
 }
 
 std::string BuiltProgram(const std::string& name) {
-  const char* bin = std::getenv("CORVANE_BIN");
-  return std::string(bin != nullptr ? bin : "build/bin") + "/" + name;
+  if (const char* bin = std::getenv("CORVANE_BIN"); bin != nullptr && *bin != '\0')
+    return std::string(bin) + "/" + name;
+  // Run by hand: the test executables are built into the same bin folder as the programs.
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return (self.parent_path() / name).string();
+  return "build/bin/" + name;
 }
 
 }  // namespace testing_support

@@ -21,7 +21,8 @@ int StartProgram(const std::vector<std::string>& args, const std::string& cwd, c
 // did not end in time (it is then killed).
 int WaitProgram(int pid, int seconds);
 
-// The path of a program built into build/bin (from CORVANE_BIN, set by the test runner).
+// The path of a program built into the bin folder: CORVANE_BIN (set by ctest), else the folder
+// of the running test executable, which the build puts beside the programs.
 std::string BuiltProgram(const std::string& name);
 
 }  // namespace testing_support

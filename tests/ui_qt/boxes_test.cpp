@@ -100,7 +100,7 @@ TEST(Boxes, CancelDuringWaitSecondsEndsTheWaitAtOnce) {
   EXPECT_TRUE(clicked);
   EXPECT_TRUE(run.runner->Finished());
   EXPECT_FALSE(oneSecondLater);
-  EXPECT_TRUE(run.runner->CancelRequested);
+  EXPECT_TRUE(run.runner->CancelRequested());
   EXPECT_EQ(run.runner->ProcessExitCode(), 1);
   EXPECT_EQ(run.History().find("never"), std::string::npos);
 }
@@ -127,7 +127,7 @@ TEST(Boxes, CancelAsksFirstWhenTheScriptSaysSo) {
     });
     run.RunToEnd();
     EXPECT_EQ(question, "Do you really want to cancel the execution ?");
-    EXPECT_EQ(run.runner->CancelRequested, c.cancelled);
+    EXPECT_EQ(run.runner->CancelRequested(), c.cancelled);
     EXPECT_EQ(run.History().find("went on") != std::string::npos, !c.cancelled);
   }
 }
@@ -160,7 +160,7 @@ TEST(Boxes, ClosingTheWindowEndsTheRunAsCancelled) {
     ASSERT_TRUE(run.runner->FormCreate());
     run.loop.RunUntil([&] { return run.runner->Finished(); }, support::Clock::now() + std::chrono::seconds(120));
     EXPECT_TRUE(run.runner->Finished());
-    EXPECT_TRUE(run.runner->Closing);
+    EXPECT_TRUE(run.runner->Closing());
     EXPECT_EQ(run.runner->ProcessExitCode(), c.exitCode) << c.script;
   }
 }
@@ -173,7 +173,7 @@ TEST(Boxes, CancelWhileTheEndedRunLingersKeepsItsResult) {
   for (const auto& c : cases) {
     TQtRun run(c.script);
     run.RunToEnd();
-    ASSERT_TRUE(run.runner->Running);
+    ASSERT_EQ(run.runner->RunState(), runner::TRunState::Ended);
     ASSERT_FALSE(run.runner->Finished());  // the window lingers
     QTest::mouseClick(run.ui.Window().findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
     run.loop.RunUntil([&] { return run.runner->Finished(); }, support::Clock::now() + std::chrono::seconds(60));

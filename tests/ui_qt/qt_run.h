@@ -50,9 +50,9 @@ struct TQtRun {
   // is cancelled; the deadline only keeps a broken test from hanging.
   void RunToEnd() {
     ASSERT_TRUE(runner->FormCreate());
-    loop.RunUntil([&] { return runner->Running || runner->Finished(); },
+    loop.RunUntil([&] { return runner->RunState() == runner::TRunState::Ended || runner->Finished(); },
                   support::Clock::now() + std::chrono::seconds(120));
-    ASSERT_TRUE(runner->Running || runner->Finished()) << "the run did not end";
+    ASSERT_TRUE(runner->RunState() == runner::TRunState::Ended || runner->Finished()) << "the run did not end";
   }
 
   // One statement through its command family, outside a run.

@@ -94,7 +94,7 @@ TEST(RunnerWindow, TheScriptsSecondLineChoosesTheLayoutBeforeTheWindowShows) {
     ASSERT_TRUE(run.runner->FormCreate());
     EXPECT_EQ(run.ui.Window().WindowMode(), c.atStart) << c.script;
     EXPECT_TRUE(run.ui.Window().isVisible());
-    run.loop.RunUntil([&] { return run.runner->Running; }, support::Clock::now() + std::chrono::seconds(60));
+    run.loop.RunUntil([&] { return run.runner->RunState() == runner::TRunState::Ended; }, support::Clock::now() + std::chrono::seconds(60));
     EXPECT_EQ(run.ui.Window().WindowMode(), c.atEnd) << c.script;
     EXPECT_EQ(run.runner->WindowMode, c.atEnd);
   }
@@ -193,7 +193,7 @@ TEST(RunnerWindow, HideAppComesBackAtTheEndUnlessStartedHidden) {
     TQtRun run(c.script, c.args);
     ASSERT_TRUE(run.runner->FormCreate());
     EXPECT_EQ(run.ui.Window().isVisible(), c.shownAtStart) << c.script;
-    run.loop.RunUntil([&] { return run.runner->Running; }, support::Clock::now() + std::chrono::seconds(60));
+    run.loop.RunUntil([&] { return run.runner->RunState() == runner::TRunState::Ended; }, support::Clock::now() + std::chrono::seconds(60));
     EXPECT_EQ(run.ui.Window().isVisible(), c.shownAtEnd) << c.script;
   }
 }
