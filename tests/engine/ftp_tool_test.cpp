@@ -30,10 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Beside the test executable, in whichever build (release, asan) it belongs to.
-std::string ToolPath() {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / "corvane-ftp").string();
-}
+std::string ToolPath() { return testing_support::BuiltProgram("corvane-ftp"); }
 
 TProgramResult RunTool(std::vector<std::string> args, const std::string& cwd = "/") {
   args.insert(args.begin(), ToolPath());
