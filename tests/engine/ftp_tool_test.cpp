@@ -1,9 +1,11 @@
 // corvane-ftp as users run it: its ftp:// URLs (a table of parses and refusals), its usage
 // errors, then the built program against the fake server (the exact commands a URL's escapes
-// turn into; a transfer cut or stalled) and against real servers (get, put and ls in passive
-// and active mode, a wrong password, a missing file). Every failure is a non-zero exit with
-// one line on standard error, and a failed get leaves the local folder as it was.
+// turn into; a transfer cut or stalled; Ctrl-C) and against real servers (get, put and ls in
+// passive and active mode, a wrong password, a missing file). Every failure is a non-zero exit
+// with one line on standard error, and a failed get leaves the local folder as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,10 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Beside the test executable, in whichever build (release, asan) it belongs to.
-std::string ToolPath() {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / "corvane-ftp").string();
-}
+std::string ToolPath() { return testing_support::BuiltProgram("corvane-ftp"); }
 
 TProgramResult RunTool(std::vector<std::string> args, const std::string& cwd = "/") {
   args.insert(args.begin(), ToolPath());
@@ -261,6 +260,31 @@ TEST(FtpTool, FakeServerCommandsAndFaults) {
       EXPECT_EQ(server.Commands(), c.commands);
     }
   }
+}
+
+// Ctrl-C during a get: the partial temporary file goes, the old file stays, one line says so.
+TEST(FtpTool, InterruptedGetKeepsTheOldFile) {
+  TTempDir dir;
+  const fs::path local = dir.Path() / "local";
+  fs::create_directories(local);
+  dir.WriteFile("local/a.bin", "old");
+  TFakeFtp server(
+      "< 220 fake ready\n> USER *\n< 331 Password\n> PASS *\n< 230 In\n> SYST\n< 215 UNIX\n"
+      "> REST 0\n< 350 Ok\n> REST 0\n< 350 Ok\n> PWD\n< 257 \"/\"\n> TYPE I\n< 200 Binary\n"
+      "> PASV\npasv\n> RETR a.bin\n< 150 Here it comes\ndata bytes 2000\nhang\n");
+  ASSERT_TRUE(server.Started()) << server.Error();
+  const std::string out = (dir.Path() / "out.txt").string();
+  const int pid = testing_support::StartProgram(
+      {ToolPath(), "get", "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/a.bin", "a.bin"},
+      local.string(), out);
+  // Until the transfer has begun: a temporary file beside the old one.
+  for (int i = 0; i < 600 && Names(local).size() < 2; ++i) usleep(50000);
+  ASSERT_EQ(Names(local).size(), 2u);
+  kill(pid, SIGINT);
+  EXPECT_EQ(testing_support::WaitProgram(pid, 30), 1);
+  EXPECT_EQ(TTempDir::ReadFile(out), "corvane-ftp: a.bin: interrupted\n");
+  EXPECT_EQ(Names(local), std::vector<std::string>{"a.bin"});
+  EXPECT_EQ(TTempDir::ReadFile((local / "a.bin").string()), "old");
 }
 
 // --- Against real servers ------------------------------------------------------------------------
