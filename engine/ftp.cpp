@@ -28,12 +28,12 @@ TMFtp::TMFtp(support::TEventLoop& loop, TLookupFunction lookup)
       listener_(loop),
       keepAlive_(
           loop, 0, [this] { KeepAliveTick(); }, EventClass::Engine),
-      replyDeadline_(
-          loop, 0, [this] { ReplyDeadlinePassed(); }, EventClass::Engine),
+      replyDeadline_(loop, [this] { ReplyDeadlinePassed(); }),
       reconnectWait_(
           loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine),
-      dataDeadline_(
-          loop, 0, [this] { DataDeadlinePassed(); }, EventClass::Engine) {
+      dataDeadline_(loop, [this] { DataDeadlinePassed(); }),
+      uploadDrain_(
+          loop, 0, [this] { UploadDrainTick(); }, EventClass::Engine) {
   control_.OnHostResolved = [this] { HostResolved(); };
   control_.OnConnected = [this] { SocketConnected(); };
   control_.OnDisconnected = [this] { ConnectionLost(); };
@@ -237,12 +237,8 @@ void TMFtp::FlushOutgoing() {
 
 void TMFtp::SetStep(TStep step) {
   step_ = step;
-  if (step.Handle != nullptr && ReplyTimeOut > 0) {
-    constexpr std::int32_t kLongest = 24 * 60 * 60;  // a day; keeps the milliseconds in range
-    replyDeadline_.SetInterval(std::min(ReplyTimeOut, kLongest) * 1000);
-  } else {
-    replyDeadline_.SetInterval(0);
-  }
+  // Every awaited reply gets the full time, counted from now.
+  replyDeadline_.Start(step.Handle != nullptr ? ReplyTimeOut : 0);
   if (OnStepChange) {
     const auto trace = OnStepChange;
     trace(step.Name);
@@ -251,7 +247,6 @@ void TMFtp::SetStep(TStep step) {
 
 // A reply that never came: the connection is of no further use.
 void TMFtp::ReplyDeadlinePassed() {
-  replyDeadline_.SetInterval(0);
   if (step_.Handle == nullptr) return;
   pendingErrorText_ = kTextTimedOut;
   Fail(FtpError::errTimeout, kTextTimedOut);
@@ -277,10 +272,9 @@ void TMFtp::DataAvailable() {
   static thread_local char buffer[32768];
   for (;;) {
     const int n = control_.Receive(buffer, sizeof buffer);
-    if (control_.LastError != 0) {
-      CheckSocketError(control_.LastError);
-      break;
-    }
+    // A failure (a reset) is the loss of the connection: its close notice follows and
+    // ConnectionLost reports it.
+    if (control_.LastError != 0) break;
     if (n <= 0) break;
     if (!ReceiveBytes(std::string_view(buffer, static_cast<size_t>(n)))) {
       if (alive.expired()) return;

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/deadline.h"
 #include "engine/file_info.h"
 #include "engine/ftp_codes.h"
 #include "engine/ftp_reply.h"
@@ -100,6 +101,9 @@ class TMFtp {
   std::string TransactionReply;
   std::string TheFile, CurrentFile;
   bool StampUpload = false;
+  // A finished download is flushed to the disk (fsync) before it replaces the target. Off by
+  // default, as with curl, wget and rsync: it costs about 0.7 s per GiB on a disk.
+  bool SyncDownloads = false;
   bool DoingCancel = false;
 
   bool Asynchronous() const { return asynchronous_; }
@@ -307,6 +311,8 @@ class TMFtp {
   void StorRestStep(const std::string& reply);
   void StorStep(const std::string& reply);
   void UploadSend();
+  void FinishUploadData();
+  void UploadDrainTick();
 
   // Listings (ftp_list.cpp).
   void StartList();
@@ -347,7 +353,7 @@ class TMFtp {
   TMSocket data_;
   TMSocket listener_;
   support::TTimer keepAlive_;
-  support::TTimer replyDeadline_;
+  TDeadline replyDeadline_;
   support::TTimer reconnectWait_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 
@@ -387,7 +393,7 @@ class TMFtp {
   std::array<TErrorListener, 16> errorListeners_;
 
   // The running transfer or listing.
-  support::TTimer dataDeadline_;
+  TDeadline dataDeadline_;  // no byte moved for ReplyTimeOut
   TDataUse dataUse_ = TDataUse::Download;
   TStep nextStep_;           // gets the reply to PORT (or "299" after PASV)
   std::string dataCommand_;  // RETR, STOR, APPE or LIST with its argument
@@ -400,8 +406,15 @@ class TMFtp {
   bool replaceTarget_ = false;   // Download into a temporary file, renamed at the end
   bool targetExists_ = false;
   std::int64_t uploadPosition_ = 0;
+  // After the last send: the bytes the kernel still holds for the server, watched so that
+  // the wait for the final reply starts over while they drain.
+  support::TTimer uploadDrain_;
+  int unsentBefore_ = 0;
   TTransferFile localFile_;
-  std::vector<char> buffer_;  // 65538 bytes, allocated with the first transfer
+  // Reads and upload chunks of this size (256 KiB: with 32 KiB a download ran up to 1.4 times
+  // curl's time); allocated with the first transfer.
+  static constexpr std::size_t kDataBuffer = 256 * 1024;
+  std::vector<char> buffer_;
   bool fromCache_ = false;
   std::string partialLine_;
   std::vector<std::string> rawReceiving_;

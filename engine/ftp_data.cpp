@@ -18,8 +18,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::int32_t kLongestWait = 24 * 60 * 60;  // a day; keeps the milliseconds in range
-
 // The data port of a 227 reply: the fifth and sixth of the six numbers between "(" and ")".
 // The four address numbers must be there but are not used.
 bool PasvPort(const std::string& reply, std::uint16_t& port) {
@@ -87,7 +85,7 @@ void TMFtp::SkipTransfer() {
 
 void TMFtp::DropTransfer() {
   localFile_.Abandon();
-  dataDeadline_.SetInterval(0);
+  dataDeadline_.Stop();
   aborting_ = false;
   abortRepliesDue_ = 0;
   listingParser_.reset();
@@ -100,6 +98,7 @@ void TMFtp::CloseDataQuietly() {
   data_.OnReadyToSend = nullptr;
   data_.OnTimeOut = nullptr;
   listener_.OnAccept = nullptr;
+  uploadDrain_.SetInterval(0);
   data_.Close();
   listener_.Close();
   dataOpen_ = false;
@@ -174,6 +173,11 @@ void TMFtp::TransferCommandReply(const std::string& reply, TStep self) {
       return;
     case '2':
       replyDone_ = true;
+      // The server confirmed the upload: what the kernel still held has arrived.
+      if (uploadDrain_.Interval() > 0) {
+        FinishUploadData();
+        return;
+      }
       TransferPartDone();
       return;
     default:
@@ -190,7 +194,7 @@ void TMFtp::BindData(TDataUse use) {
   data_.OnReadyToSend = use == TDataUse::Upload ? std::function<void()>([this] { UploadSend(); })
                                                 : std::function<void()>();
   if (!Passive) listener_.OnAccept = [this] { DataAccepted(); };
-  if (buffer_.empty()) buffer_.resize(65538);
+  if (buffer_.empty()) buffer_.resize(kDataBuffer);
   DataProgress();
 }
 
@@ -245,7 +249,7 @@ void TMFtp::DataOpened() {
 
 void TMFtp::DataReadable() {
   char* const buffer = buffer_.data();
-  const int n = data_.Receive(buffer, 32768);
+  const int n = data_.Receive(buffer, static_cast<int>(buffer_.size()));
   if (data_.LastError != 0) {
     if (!aborting_) DataSocketFailed(data_.LastError);
     return;
@@ -274,7 +278,7 @@ void TMFtp::DataEnded() {
     return;
   }
   CloseDataQuietly();
-  dataDeadline_.SetInterval(0);
+  dataDeadline_.Stop();
   if (dataUse_ == TDataUse::List || dataUse_ == TDataUse::KeepAliveList) {
     // A last line without its line end is still a line.
     if (!partialLine_.empty()) ListingLine(std::exchange(partialLine_, {}));
@@ -293,7 +297,7 @@ void TMFtp::TransferPartDone() {
   if (!dataClosed_ || !replyDone_) return;
   if (dataUse_ == TDataUse::Download && operationOk_) {
     if (localFile_.IsOpen()) {
-      const support::Status committed = localFile_.Commit();
+      const support::Status committed = localFile_.Commit(SyncDownloads);
       if (!committed) Error(FtpError::errLocalWrite, committed.Error().Message);
     }
   }
@@ -308,22 +312,19 @@ void TMFtp::DataSocketFailed(std::uint16_t code) {
   Fail(FtpError::errDataConnection, failure.Text);
 }
 
+// Bytes moved: the server is alive, so both the no-progress deadline and the wait for the
+// transfer command's reply start over (a transfer may outlast ReplyTimeOut many times).
 void TMFtp::DataProgress() {
-  if (ReplyTimeOut > 0 && !dataClosed_) {
-    dataDeadline_.SetInterval(std::min(ReplyTimeOut, kLongestWait) * 1000);
-  }
+  if (!dataClosed_) dataDeadline_.Start(ReplyTimeOut);
   RestartReplyDeadline();
 }
 
 void TMFtp::RestartReplyDeadline() {
-  if (step_.Handle != nullptr && ReplyTimeOut > 0) {
-    replyDeadline_.SetInterval(std::min(ReplyTimeOut, kLongestWait) * 1000);
-  }
+  if (step_.Handle != nullptr) replyDeadline_.Restart();
 }
 
 // No byte moved for the whole time-out: the server or the network is stuck.
 void TMFtp::DataDeadlinePassed() {
-  dataDeadline_.SetInterval(0);
   if (!busy_ || dataClosed_) return;
   pendingErrorText_ = kTextTimedOut;
   Fail(FtpError::errTimeout, kTextTimedOut);

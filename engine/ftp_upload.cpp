@@ -15,7 +15,10 @@ namespace engine {
 
 namespace {
 
-constexpr std::int64_t kChunk = 32768;
+// Below this, what the kernel still holds drains within any sensible time-out, and watching
+// it would only delay small files.
+constexpr int kWatchedDrain = 256 * 1024;
+constexpr int kDrainTickMs = 100;
 
 }  // namespace
 
@@ -160,6 +163,7 @@ void TMFtp::StorStep(const std::string& reply) {
 // Sends from the file until the socket would block; the next ready-to-send notice goes on.
 void TMFtp::UploadSend() {
   if (dataUse_ != TDataUse::Upload || !dataOpen_ || !dataCommandSent_ || dataClosed_) return;
+  if (uploadDrain_.Interval() > 0 && !aborting_) return;  // all sent already
   if (aborting_) {
     operationOk_ = false;
     UploadEnd();
@@ -168,7 +172,7 @@ void TMFtp::UploadSend() {
   char* const buffer = buffer_.data();
   while (uploadPosition_ < UploadSize) {
     const auto chunk =
-        static_cast<std::size_t>(std::min<std::int64_t>(kChunk, UploadSize - uploadPosition_));
+        static_cast<std::size_t>(std::min<std::int64_t>(kDataBuffer, UploadSize - uploadPosition_));
     const support::Result<std::size_t> read = localFile_.ReadAt(buffer, chunk, uploadPosition_);
     if (!read || read.Value() == 0) {
       // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
@@ -193,11 +197,32 @@ void TMFtp::UploadSend() {
   if (uploadPosition_ >= UploadSize) UploadEnd();
 }
 
-// Our end of the data connection: closing it tells the server the file is complete.
+// Everything was handed to the socket. The kernel may still hold megabytes of it on a slow
+// link, and the server's final reply comes only once they arrived: while they drain, the
+// deadlines start over.
 void TMFtp::UploadEnd() {
+  const int unsent = aborting_ || !operationOk_ ? 0 : data_.UnsentBytes();
+  if (unsent < kWatchedDrain) {
+    FinishUploadData();
+    return;
+  }
+  data_.ShutdownSend();
+  unsentBefore_ = unsent;
+  uploadDrain_.SetInterval(kDrainTickMs);
+}
+
+void TMFtp::UploadDrainTick() {
+  const int unsent = data_.Connected() ? data_.UnsentBytes() : 0;
+  if (unsent < unsentBefore_) DataProgress();
+  unsentBefore_ = unsent;
+  if (unsent == 0 || replyDone_) FinishUploadData();
+}
+
+// Our end of the data connection: closing it tells the server the file is complete.
+void TMFtp::FinishUploadData() {
   CloseDataQuietly();
   localFile_.Abandon();  // the source: only closed
-  dataDeadline_.SetInterval(0);
+  dataDeadline_.Stop();
   Info(FtpInfo::infoTransferEnd);
   dataClosed_ = true;
   RestartReplyDeadline();

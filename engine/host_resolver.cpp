@@ -7,11 +7,10 @@
 #include <cerrno>
 #include <mutex>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "engine/socket_errors.h"
+#include "support/lookup_worker.h"
 #include "support/text.h"
 
 namespace engine {
@@ -51,8 +50,8 @@ TLookupOutcome LookUpIPv4(const std::string& name) {
   return outcome;
 }
 
-// Shared by the resolver and its worker. The worker only ever touches `loop` (under the
-// mutex, and only while it is set); the rest belongs to the loop's thread.
+// Shared by the resolver and its job on the look-up worker. The job only ever touches `loop`
+// (under the mutex, and only while it is set); the rest belongs to the loop's thread.
 struct THostResolver::TRequest {
   std::mutex mutex;
   support::TEventLoop* loop = nullptr;  // cleared by Cancel: the loop may not outlive us
@@ -75,23 +74,25 @@ std::uint16_t THostResolver::Start(const std::string& name,
     request_.reset();
     done(outcome);
   };
-  try {
-    std::thread([request, name, lookup = lookup_] {
-      const TLookupOutcome outcome = lookup(name);
+  const bool queued = support::RunOnLookupWorker([request, name, lookup = lookup_] {
+    {
+      // Cancelled while queued: the worker has better things to do.
       const std::lock_guard lock(request->mutex);
       if (request->loop == nullptr) return;
-      request->loop->Post(
-          [request, outcome] {
-            if (!request->live) return;
-            request->live = false;
-            const auto deliver = std::move(request->done);
-            deliver(outcome);
-          },
-          support::EventClass::Engine);
-    }).detach();
-  } catch (const std::system_error&) {
-    return wsa::kNoBuffers;
-  }
+    }
+    const TLookupOutcome outcome = lookup(name);
+    const std::lock_guard lock(request->mutex);
+    if (request->loop == nullptr) return;
+    request->loop->Post(
+        [request, outcome] {
+          if (!request->live) return;
+          request->live = false;
+          const auto deliver = std::move(request->done);
+          deliver(outcome);
+        },
+        support::EventClass::Engine);
+  });
+  if (!queued) return wsa::kNoBuffers;
   request_ = std::move(request);
   return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Asynchronous IPv4 name look-up for the socket layer: getaddrinfo runs on a worker thread
-// and its outcome is posted back to the event loop. A cancelled (or destroyed) look-up never
-// delivers, even when the worker finishes later; the worker then touches nothing of ours.
+// Asynchronous IPv4 name look-up for the socket layer: getaddrinfo runs on the look-up worker
+// (support/lookup_worker.h) and its outcome is posted back to the event loop. A cancelled (or
+// destroyed) look-up never delivers, even when the worker finishes later; the worker then
+// touches nothing of ours.
 // Tests: tests/engine/socket_resolve_test.cpp
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@ struct TLookupOutcome {
   std::uint32_t Address = 0;  // first IPv4 address, network byte order
 };
 
-// Runs on the worker thread; blocking is fine there.
+// Runs on the look-up worker; blocking is fine there.
 using TLookupFunction = std::function<TLookupOutcome(const std::string& name)>;
 
 // getaddrinfo for IPv4 stream addresses. Names under ".invalid" fail at once (RFC 6761), and
@@ -33,7 +34,7 @@ class THostResolver {
   THostResolver& operator=(const THostResolver&) = delete;
 
   // Starts a look-up whose outcome reaches `done` on a later pump of the loop (engine class).
-  // Returns 0, or a WinSock code when no worker could be started (then `done` never runs).
+  // Returns 0, or a WinSock code when the worker could not be started (then `done` never runs).
   std::uint16_t Start(const std::string& name, std::function<void(TLookupOutcome)> done);
   // Forgets the running look-up; its outcome is discarded whenever it comes.
   void Cancel();

@@ -44,6 +44,7 @@ void TMSocket::CreateSocket() {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   LastError = fd_ < 0 ? WinSockFromErrno(errno) : 0;
   endOfStream_ = false;
+  readError_ = 0;
   ++epoch_;
 }
 
@@ -144,6 +145,7 @@ void TMSocket::Connect() {
     return;
   }
   endOfStream_ = false;
+  readError_ = 0;
   if (LastError == 0) StartTimeout(TimeOut);
 }
 
@@ -187,6 +189,7 @@ void TMSocket::Accept(TMSocket& listener) {
   LastError = 0;
   connected_ = true;
   endOfStream_ = false;
+  readError_ = 0;
   Select(true, true);  // ready-to-send comes once now, as after a connect
 }
 
@@ -203,7 +206,18 @@ void TMSocket::OnReadable() {
     HandleNotice(TSocketEvent::Accept, 0);
     return;
   }
-  // A peek tells data from the end of the stream without taking anything.
+  // What the owner's last Receive found: the end of the stream or a failure, reported now
+  // that the bytes before it were taken.
+  if (endOfStream_ || readError_ != 0) {
+    HandleNotice(TSocketEvent::Close, readError_);
+    return;
+  }
+  // The owner's Receive tells data from the end by its own result: no extra call per read.
+  if (OnDataAvailable) {
+    HandleNotice(TSocketEvent::Read, 0);
+    return;
+  }
+  // Nobody reads: a peek tells data (left for a later Receive) from the end of the stream.
   char probe = 0;
   const ssize_t n = recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n > 0) {

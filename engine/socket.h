@@ -95,10 +95,16 @@ class TMSocket {
   // OnDisconnected.
   virtual void Close();
 
-  // Bytes accepted / read; 0 when none (see LastError and EndOfStream).
+  // Bytes accepted / read; 0 when none (see LastError and EndOfStream). The end of the stream
+  // or a failure met by Receive is also told by the close notice that follows.
   int Send(const void* buffer, int length);
   int SendUrgent(const void* buffer, int length);  // out of band
   int Receive(void* buffer, int size);
+
+  // Bytes sent but not yet acknowledged by the peer (SIOCOUTQ); 0 without a socket.
+  int UnsentBytes() const;
+  // No more sending (FIN after the queued bytes); receiving and UnsentBytes go on.
+  void ShutdownSend();
 
   std::string GetLocalAddress();  // empty without a socket or on failure
   std::uint16_t GetLocalPort();   // 0 without a socket or on failure
@@ -152,6 +158,7 @@ class TMSocket {
   bool connecting_ = false;
   bool listening_ = false;
   bool endOfStream_ = false;
+  std::uint16_t readError_ = 0;  // a Receive met a failure; the close notice reports it
   std::int32_t countdown_ = 0;
   std::uint32_t resolvedAddress_ = 0;
   std::string server_;

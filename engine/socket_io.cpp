@@ -1,6 +1,8 @@
 // TMSocket: sending, receiving, and the server and address fields.
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -72,8 +74,21 @@ int TMSocket::Receive(void* buffer, int size) {
     LastError = 0;
     return 0;
   }
-  LastError = CountWouldBlock(WinSockFromErrno(error));
+  const std::uint16_t code = error == EINTR ? wsa::kWouldBlock : WinSockFromErrno(error);
+  // A failure ends the connection: the close notice that follows reports it too.
+  if (code != wsa::kWouldBlock) readError_ = code;
+  LastError = CountWouldBlock(code);
   return 0;
+}
+
+int TMSocket::UnsentBytes() const {
+  int queued = 0;
+  if (fd_ < 0 || ioctl(fd_, SIOCOUTQ, &queued) != 0) return 0;
+  return queued;
+}
+
+void TMSocket::ShutdownSend() {
+  if (fd_ >= 0) shutdown(fd_, SHUT_WR);
 }
 
 void TMSocket::SetServer(std::string_view value) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "support/local_files.h"
@@ -33,9 +34,13 @@ TTransferFile::~TTransferFile() { Abandon(); }
 
 support::Status TTransferFile::CheckTarget(const std::string& path, bool& exists) {
   exists = false;
+  absentTarget_.clear();
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return {};
+    if (errno == ENOENT) {
+      absentTarget_ = path;
+      return {};
+    }
     return support::LastSystemError("Cannot open local file " + path);
   }
   exists = true;
@@ -49,16 +54,23 @@ support::Status TTransferFile::CheckTarget(const std::string& path, bool& exists
 
 support::Status TTransferFile::BeginReplace(const std::string& path) {
   Abandon();
-  // A link keeps pointing at the file it named: the file behind it is replaced.
-  std::error_code ec;
+  // CheckTarget just found nothing there: asking again for a link and its mode would only
+  // repeat failing look-ups for every new file.
+  const bool absent = std::exchange(absentTarget_, {}) == path;
   std::string target = path;
-  if (std::filesystem::is_symlink(path, ec)) {
-    const auto real = std::filesystem::canonical(path, ec);
-    if (!ec) target = real.string();
+  keepMode_ = false;
+  mode_ = 0;
+  if (!absent) {
+    // A link keeps pointing at the file it named: the file behind it is replaced.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+      const auto real = std::filesystem::canonical(path, ec);
+      if (!ec) target = real.string();
+    }
+    struct stat st {};
+    keepMode_ = stat(target.c_str(), &st) == 0;
+    mode_ = keepMode_ ? (st.st_mode & 07777) : 0;
   }
-  struct stat st {};
-  keepMode_ = stat(target.c_str(), &st) == 0;
-  mode_ = keepMode_ ? (st.st_mode & 07777) : 0;
   std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".part-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -129,9 +141,9 @@ support::Result<std::size_t> TTransferFile::ReadAt(char* bytes, std::size_t coun
   }
 }
 
-support::Status TTransferFile::Commit() {
+support::Status TTransferFile::Commit(bool sync) {
   if (fd_ < 0) return support::TError{EBADF, "Local file is not open"};
-  if (fsync(fd_) != 0) {
+  if (sync && fsync(fd_) != 0) {
     const support::TError error = support::LastSystemError("Cannot write local file " + target_);
     Abandon();
     return error;

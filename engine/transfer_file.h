@@ -32,9 +32,10 @@ class TTransferFile {
   support::Status Write(const char* bytes, std::size_t count);
   // Reads up to `count` bytes at `offset`; the number read (0 at the end).
   support::Result<std::size_t> ReadAt(char* bytes, std::size_t count, std::int64_t offset);
-  // Makes the written bytes the target's: syncs, and renames the temporary file over the
-  // target (keeping the old file's permission bits).
-  support::Status Commit();
+  // Makes the written bytes the target's: syncs them to the disk when asked (`sync`; without
+  // it a crash of the machine soon after may lose them, as with curl or wget), and renames
+  // the temporary file over the target (keeping the old file's permission bits).
+  support::Status Commit(bool sync);
   // Closes; a temporary file is removed, the target stays as it was.
   void Abandon();
 
@@ -49,6 +50,7 @@ class TTransferFile {
   std::string temp_;  // empty unless writing a replacement
   unsigned mode_ = 0;
   bool keepMode_ = false;
+  std::string absentTarget_;  // the path CheckTarget found nothing at
 };
 
 }  // namespace engine

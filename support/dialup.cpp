@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/text.h"
+#include "support/wait_for.h"
 
 namespace support {
 
@@ -127,7 +128,9 @@ bool TDialUp::WaitForTest(const TPhoneBookEntry& entry, bool wantUp, bool stopWh
     if (r.End == TCommandEnd::Exited && (r.ExitCode == 0) == wantUp) return true;
     if (r.End != TCommandEnd::Exited) return false;  // cannot start, cancelled, hangs
     if (Clock::now() + kTestPause >= until) return false;
-    PumpUntil(loop_, [] { return false; }, Clock::now() + kTestPause, stopWhenEnding);
+    WaitFor(loop_, [] { return false; },
+            {.Deadline = Clock::now() + kTestPause, .StopWhenEnding = stopWhenEnding,
+             .Mode = PumpMode::RunnerOnly});
     if (stopWhenEnding && loop_.Ending()) return false;
   }
 }

@@ -356,6 +356,8 @@ void TTimer::SetInterval(int intervalMs) {
   Apply();
 }
 
+void TTimer::Restart() { Apply(); }
+
 void TTimer::Apply() { loop_.SetTimer(id_, enabled_ ? interval_ : 0); }
 
 TFdWatch::TFdWatch(TEventLoop& loop, int fd, short events, std::function<void(short)> callback,

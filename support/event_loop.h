@@ -79,8 +79,13 @@ class TTimer {
 
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
-  void SetInterval(int intervalMs);  // 0 means off
+  // 0 means off. Like a window timer, setting the interval it already has changes nothing:
+  // the countdown goes on.
+  void SetInterval(int intervalMs);
   int Interval() const { return interval_; }
+  // Starts the countdown again from now with the same interval (progress that postpones a
+  // deadline); nothing while the timer is off.
+  void Restart();
 
  private:
   void Apply();

@@ -1,20 +1,21 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "support/command_split.h"
 #include "support/local_files.h"
 #include "support/text.h"
+#include "support/wait_for.h"
 
 extern char** environ;
 
@@ -116,45 +117,126 @@ Result<pid_t> SpawnProgram(const std::vector<std::string>& args, const std::stri
   return pid;
 }
 
-std::uint32_t WaitForExit(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return kStartFailedExitCode;
-  }
-  if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+namespace {
+
+// The exit status of a child that has ended, from waitid.
+std::uint32_t ExitStatus(const siginfo_t& info) {
+  if (info.si_code == CLD_EXITED) return static_cast<std::uint32_t>(info.si_status);
+  if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+    return 128u + static_cast<std::uint32_t>(info.si_status);
   return kStartFailedExitCode;
 }
 
-// Shared with the waiting threads and the posted calls. `post` is only touched under the lock
-// (threads read it); `owner` only on the owner's thread, where the destructor clears it.
-struct TProcess::TShared {
-  std::mutex lock;
-  TPostCall post;
-  TProcess* owner = nullptr;
+// Only called for a child that has ended (or must be waited for after SIGKILL).
+void Reap(pid_t pid) {
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
 
-  void Post(std::uint32_t exitCode, const std::shared_ptr<TShared>& self) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (!post) return;
-    post([self, exitCode] {
-      TProcess* p = self->owner;
-      if (p != nullptr && p->OnFinished) p->OnFinished(exitCode);
-    });
+// A child nobody waits for any more: the loop reaps it when its pidfd says it ended. Should
+// the loop go first, the pidfd is closed and the child is reaped if it has ended by then.
+struct TOrphan {
+  pid_t pid;
+  int pidfd;
+  bool reaped = false;
+  ~TOrphan() {
+    if (!reaped) waitpid(pid, nullptr, WNOHANG);
+    close(pidfd);
   }
 };
 
-TProcess::TProcess(TPostCall post) : shared_(std::make_shared<TShared>()) {
-  shared_->post = std::move(post);
-  shared_->owner = this;
+void LeaveToLoop(TEventLoop& loop, pid_t pid, int pidfd) {
+  auto orphan = std::make_shared<TOrphan>(TOrphan{.pid = pid, .pidfd = pidfd});
+  auto id = std::make_shared<TEventLoop::Id>(0);
+  *id = loop.AddWatch(
+      pidfd, POLLIN,
+      [&loop, orphan, id](short) {
+        if (waitpid(orphan->pid, nullptr, WNOHANG) == 0) return loop.Rearm(*id, POLLIN);
+        orphan->reaped = true;
+        loop.RemoveWatch(*id);
+      },
+      EventClass::Runner);
 }
 
-TProcess::~TProcess() {
-  std::lock_guard<std::mutex> hold(shared_->lock);
-  shared_->post = nullptr;
-  shared_->owner = nullptr;
+// Waiting for the end after SIGKILL: only a child stuck in the kernel takes longer.
+constexpr std::chrono::seconds kKillPatience{5};
+
+}  // namespace
+
+TChild::TChild(TEventLoop& loop) : loop_(loop) {}
+
+TChild::~TChild() {
+  if (pid_ <= 0) return;
+  if (watch_ != 0) loop_.RemoveWatch(watch_);
+  if (ended_) {
+    Reap(pid_);
+    close(pidfd_);
+  } else {
+    LeaveToLoop(loop_, pid_, pidfd_);
+  }
 }
 
-void TProcess::PostFinished(std::uint32_t exitCode) { shared_->Post(exitCode, shared_); }
+Status TChild::Start(const std::vector<std::string>& args, const std::string& directory,
+                     bool searchPath, const TSpawnOptions& options) {
+  if (Started()) return TError{EBUSY, "The program has already been started"};
+  const Result<pid_t> child = SpawnProgram(args, directory, searchPath, options);
+  if (!child) return child.Error();
+  const pid_t pid = child.Value();
+  // A pidfd is close-on-exec from the start.
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) {
+    const int error = errno;
+    kill(options.OwnProcessGroup ? -pid : pid, SIGKILL);
+    Reap(pid);
+    return SystemError(error, "Cannot watch " + args[0]);
+  }
+  pid_ = pid;
+  pidfd_ = pidfd;
+  ownGroup_ = options.OwnProcessGroup;
+  watch_ = loop_.AddWatch(pidfd_, POLLIN, [this](short) { OnPidfd(); }, EventClass::Runner);
+  return {};
+}
+
+// The end is read without reaping (WNOWAIT): the pid and its group stay ours until the
+// destructor reaps.
+void TChild::OnPidfd() {
+  siginfo_t info{};
+  const int rc = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | WNOHANG);
+  if ((rc < 0 && errno == EINTR) || (rc == 0 && info.si_pid == 0)) return loop_.Rearm(watch_, POLLIN);
+  ended_ = true;
+  exitCode_ = rc == 0 ? ExitStatus(info) : kStartFailedExitCode;
+  loop_.RemoveWatch(watch_);
+  watch_ = 0;
+  if (OnExit) OnExit(exitCode_);  // may destroy this object: nothing after it
+}
+
+void TChild::Signal(int sig) {
+  if (!Started()) return;
+  if (ownGroup_) kill(-pid_, sig);
+  else if (!ended_) kill(pid_, sig);
+}
+
+bool TChild::Stop(std::chrono::milliseconds grace, PumpMode mode) {
+  if (!Started() || ended_) return ended_;
+  const auto ended = [this] { return ended_; };
+  Signal(SIGTERM);
+  WaitFor(loop_, ended, {.Deadline = Clock::now() + grace, .StopWhenEnding = false, .Mode = mode});
+  Signal(SIGKILL);
+  WaitFor(loop_, ended, {.Deadline = Clock::now() + kKillPatience, .StopWhenEnding = false, .Mode = mode});
+  return ended_;
+}
+
+TProcess::TProcess(TEventLoop& loop)
+    : loop_(loop), child_(loop), self_(std::make_shared<TProcess*>(this)) {}
+
+TProcess::~TProcess() = default;
+
+void TProcess::PostFinished(std::uint32_t exitCode) {
+  loop_.Post([self = std::weak_ptr<TProcess*>(self_), exitCode] {
+    const auto alive = self.lock();
+    if (alive && (*alive)->OnFinished) (*alive)->OnFinished(exitCode);
+  });
+}
 
 Status TProcess::Execute() {
   startFailed_ = false;
@@ -162,24 +244,21 @@ Status TProcess::Execute() {
   std::string directory = Directory;
   if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
 
-  const Result<pid_t> child = SpawnProgram(SplitCommandLine(Command), directory, SearchPath);
-  if (!child) {
+  if (Wait) {
+    child_.OnExit = [this](std::uint32_t code) {
+      if (OnFinished) OnFinished(code);
+    };
+  }
+  const Status started = child_.Start(SplitCommandLine(Command), directory, SearchPath);
+  if (!started) {
     startFailed_ = true;
     PostFinished(kStartFailedExitCode);
-    return child.Error();
+    return started;
   }
   if (!Wait) PostFinished(0);
-  // The thread reaps the child in both cases; only a waiting caller hears about the end.
-  auto reap = [shared = shared_, pid = child.Value(), wait = Wait] {
-    const std::uint32_t code = WaitForExit(pid);
-    if (wait) shared->Post(code, shared);
-  };
-  try {
-    std::thread(reap).detach();
-  } catch (const std::system_error&) {
-    reap();  // no thread to be had: waiting here still reaps the child
-  }
   return {};
 }
+
+bool TProcess::Stop(std::chrono::milliseconds grace) { return child_.Stop(grace, PumpMode::All); }
 
 }  // namespace support

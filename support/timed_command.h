@@ -1,12 +1,12 @@
 #pragma once
 // Runs a command to its end within a deadline, pumping the event loop meanwhile, for the
-// dial-up commands: the caller waits synchronously but the runner's window, timers and the
-// "application is ending" flag keep working. A command past its deadline is stopped with its
+// dial-up commands: the caller waits synchronously (support/wait_for.h, with the deadline) but
+// the runner's window, timers and the "application is ending" flag keep working; the loop
+// sees the command's end through its pidfd. A command past its deadline is stopped with its
 // whole process group (SIGTERM, then SIGKILL after a grace period) and always reaped.
 // Tests: tests/support/dialup_test.cpp
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,10 +39,5 @@ struct TCommandLimits {
 TCommandOutcome RunTimedCommand(TEventLoop& loop, const std::string& command,
                                 const std::vector<std::string>& environment,
                                 const TCommandLimits& limits);
-
-// Pumps `loop` (RunnerOnly) until `done()` holds or `deadline` passes, and, with
-// `stopWhenEnding`, until the application is ending. Returns done().
-bool PumpUntil(TEventLoop& loop, const std::function<bool()>& done, Clock::time_point deadline,
-               bool stopWhenEnding);
 
 }  // namespace support

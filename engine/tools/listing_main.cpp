@@ -13,22 +13,10 @@
 
 #include "engine/file_info.h"
 #include "engine/listing_parser.h"
+#include "engine/tools/entry_line.h"
 #include "support/date_time.h"
 
 namespace {
-
-void AppendField(std::string& out, std::string_view text) {
-  out.push_back('\t');
-  for (char c : text) {
-    switch (c) {
-      case '\t': out.append("\\t"); break;
-      case '\r': out.append("\\r"); break;
-      case '\n': out.append("\\n"); break;
-      case '\\': out.append("\\\\"); break;
-      default: out.push_back(c);
-    }
-  }
-}
 
 int Usage(const char* message) {
   std::fprintf(stderr,
@@ -59,14 +47,13 @@ void PrintLine(engine::TListingParser& parser, std::string_view line, std::strin
     out.append("no\n");
     return;
   }
-  out.append("ok");
-  AppendField(out, entry.Name);
-  AppendField(out, entry.IsDir ? "1" : "0");
-  AppendField(out, engine::DigitsOnly(entry.Size));
-  AppendField(out, entry.DateTime);
-  AppendField(out, entry.Attributes);
-  AppendField(out, entry.LinkTarget);
-  out.push_back('\n');
+  const std::string size = engine::DigitsOnly(entry.Size);
+  engine_tools::AppendEntryLine(out, {.Name = entry.Name,
+                                      .IsDir = entry.IsDir,
+                                      .Size = size,
+                                      .DateTime = entry.DateTime,
+                                      .Attributes = entry.Attributes,
+                                      .LinkTarget = entry.LinkTarget});
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // LOCAL-EXEC and LOCAL-EXECANDWAIT: start a local program without a shell; the first waits
 // until it has started, the second until it has ended. Both waits serve the loop, so Cancel
 // and signals end them. A bare program name is taken in the current local folder unless the
-// second argument is "usepath", which searches PATH. The exit code is not kept.
+// second argument is "usepath", which searches PATH. The exit code is not kept. A cancelled
+// LOCAL-EXECANDWAIT stops the program it waits for.
+#include <algorithm>
+#include <chrono>
+
 #include "runner/commands/system_family.h"
 #include "runner/core/local_files.h"
 #include "runner/core/text_routines.h"
@@ -16,6 +20,24 @@ using support::TKeyword;
 
 namespace {
 
+// How long a cancelled program has from SIGTERM to SIGKILL.
+constexpr std::chrono::seconds kStopGrace{2};
+
+// The command line as it runs, for the transcript: an argument with blanks or quotes (or an
+// empty one) in the quotes that group it, an inner quote doubled, so the line splits back
+// into the very arguments the program got.
+std::string ShownCommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) {
+    const bool quote = arg.empty() || std::any_of(arg.begin(), arg.end(), [](char c) {
+                         return static_cast<unsigned char>(c) <= ' ' || c == '"';
+                       });
+    if (!line.empty()) line += ' ';
+    line += quote ? support::JoinCommandLine({arg}) : arg;
+  }
+  return line;
+}
+
 void Exec(runner::TScriptOltavo& runner, const std::string& argument, bool wait) {
   const auto [command, option] = runner::SplitTwoArgs(argument);
   const bool usePath = support::LowerCase(support::Trim(option)) == "usepath";
@@ -23,25 +45,27 @@ void Exec(runner::TScriptOltavo& runner, const std::string& argument, bool wait)
   // it stays one argument even when the folder's name has blanks.
   std::vector<std::string> args = support::SplitCommandLine(command);
   if (!usePath && !args.empty()) args[0] = runner::MakeLocalPath(args[0], runner.CurrentLocalDir);
-  std::string program;  // as the transcript shows it
-  for (const std::string& arg : args) program += (program.empty() ? "" : " ") + arg;
+  const std::string shown = ShownCommandLine(args);
 
-  support::TProcess process(support::PostTo(runner.Loop()));
+  support::TProcess process(runner.Loop());
   process.Command = support::JoinCommandLine(args);
   process.Wait = wait;
   process.SearchPath = usePath;
   bool done = false;
   process.OnFinished = [&done](std::uint32_t) { done = true; };
-  if (args.empty()) {
+  runner.Success = !args.empty() && process.Execute().Ok();
+  if (runner.Success) runner.WaitFor([&] { return done; });
+  if (runner.Success && wait && !done) {
+    // Cancelled while the program runs: it must not outlive the wait unseen.
+    process.Stop(kStopGrace);
     runner.Success = false;
-  } else {
-    (void)process.Execute();
-    runner.WaitFor([&] { return done; });
-    runner.Success = done && !process.StartFailed();
+    runner.WriteTranscript(TranscriptKind::trExecution,
+                           "   ---> Local Execute cancelled, program stopped : " + shown);
+    return;
   }
   runner.WriteTranscript(
       TranscriptKind::trExecution,
-      (runner.Success ? "   ---> Local Executed : " : "   ---> Local Execute failed : ") + program);
+      (runner.Success ? "   ---> Local Executed : " : "   ---> Local Execute failed : ") + shown);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "runner/commands/http_client.h"
 
 #include <curl/curl.h>
-#include <pthread.h>
-#include <signal.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "support/local_files.h"
@@ -28,7 +30,6 @@ void GlobalInit() {
 }
 
 struct TTransferContext {
-  const std::atomic<bool>* cancel = nullptr;
   int bodyFd = -1;
   int writeErrno = 0;
   size_t headerBytes = 0;
@@ -71,11 +72,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-// Called about once a second even while nothing arrives, so Cancel is seen in time.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<TTransferContext*>(user)->cancel->load() ? 1 : 0;
-}
-
 // Sockets are not inherited by programs the script starts.
 curl_socket_t OpenSocket(void*, curlsocktype, struct curl_sockaddr* address) {
   const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
@@ -114,9 +110,6 @@ void SetOptions(CURL* h, const THttpRequest& r, TTransferContext& ctx, char* err
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &ctx);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
   // Deadlines: the connection, then no more than the time-out without a received byte.
   const long timeoutMs = r.TimeoutMs > 0 ? r.TimeoutMs : 60000;
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
@@ -177,54 +170,157 @@ std::string THttpResponse::StatusText() const {
   return support::Trim(std::string_view(StatusLine).substr(blank + 1));
 }
 
-THttpExchange::THttpExchange(support::TEventLoop& loop, THttpRequest request, int bodyFd)
-    : loop_(loop), request_(std::move(request)), bodyFd_(bodyFd) {
-  GlobalInit();
-  // SIGINT and the like reach the loop's thread, not the worker; the worker's writes never
-  // raise SIGPIPE. Faults of the worker itself stay deliverable.
-  sigset_t blocked, old;
-  sigfillset(&blocked);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&blocked, fault);
-  pthread_sigmask(SIG_SETMASK, &blocked, &old);
-  worker_ = std::thread([this] { Run(); });
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+// One exchange on a multi handle of its own. libcurl says through OnSocket which sockets it
+// wants watched and through OnTimer when it wants to be called anyway; both become loop
+// watches and one loop timer, whose events go back to curl_multi_socket_action.
+struct THttpExchange::TTransfer {
+  TTransfer(support::TEventLoop& l, THttpRequest r, int bodyFd) : loop(l), request(std::move(r)) {
+    ctx.bodyFd = bodyFd;
+  }
+  ~TTransfer();
+  TTransfer(const TTransfer&) = delete;
+  TTransfer& operator=(const TTransfer&) = delete;
+
+  void Start();
+  void Action(curl_socket_t s, int flags);
+  void OnReady(curl_socket_t s, short revents);
+  void Finish(support::Result<THttpResponse> result);
+  void Detach();
+  static int OnSocket(CURL*, curl_socket_t s, int what, void* user, void*);
+  static int OnTimer(CURLM*, long timeoutMs, void* user);
+
+  support::TEventLoop& loop;
+  THttpRequest request;
+  TTransferContext ctx;
+  char errors[CURL_ERROR_SIZE] = {};
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+  bool attached = false;
+  support::TEventLoop::Id timer = 0;
+  struct TSocketWatch {
+    support::TEventLoop::Id id;
+    short events;
+  };
+  std::map<curl_socket_t, TSocketWatch> sockets;
+  std::optional<support::Result<THttpResponse>> outcome;
+};
+
+THttpExchange::TTransfer::~TTransfer() {
+  Detach();
+  if (multi != nullptr) curl_multi_cleanup(multi);  // may still report sockets it closes
+  if (easy != nullptr) curl_easy_cleanup(easy);
+  for (const auto& [s, w] : sockets) loop.RemoveWatch(w.id);
+  if (timer != 0) loop.RemoveTimer(timer);
 }
 
-THttpExchange::~THttpExchange() {
-  cancel_.store(true);
-  if (worker_.joinable()) worker_.join();
+void THttpExchange::TTransfer::Start() {
+  const std::optional<std::string> url = EffectiveUrl(request);
+  if (!url) return Finish(support::TError{CURLE_URL_MALFORMAT, "Invalid URL"});
+  easy = curl_easy_init();
+  multi = curl_multi_init();
+  if (easy == nullptr || multi == nullptr)
+    return Finish(support::TError{CURLE_FAILED_INIT, "The HTTP client could not start"});
+  SetOptions(easy, request, ctx, errors);
+  curl_easy_setopt(easy, CURLOPT_URL, url->c_str());
+  curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, OnSocket);
+  curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, OnTimer);
+  curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+  timer = loop.AddTimer([this] {
+    loop.SetTimer(timer, 0);  // libcurl's timer fires once; it asks again when it needs to
+    Action(CURL_SOCKET_TIMEOUT, 0);
+  });
+  const CURLMcode added = curl_multi_add_handle(multi, easy);
+  if (added != CURLM_OK) return Finish(support::TError{CURLE_FAILED_INIT, curl_multi_strerror(added)});
+  attached = true;
 }
+
+void THttpExchange::TTransfer::Action(curl_socket_t s, int flags) {
+  if (!attached) return;
+  int running = 0;
+  curl_multi_socket_action(multi, s, flags, &running);
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    const CURLcode code = message->data.result;
+    if (code != CURLE_OK) return Finish(TransferError(code, ctx, errors));
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &ctx.response.Status);
+    return Finish(std::move(ctx.response));
+  }
+}
+
+void THttpExchange::TTransfer::OnReady(curl_socket_t s, short revents) {
+  int flags = 0;
+  if ((revents & (POLLIN | POLLHUP)) != 0) flags |= CURL_CSELECT_IN;
+  if ((revents & POLLOUT) != 0) flags |= CURL_CSELECT_OUT;
+  if ((revents & (POLLERR | POLLNVAL)) != 0) flags |= CURL_CSELECT_ERR;
+  Action(s, flags);
+  // Watches are one-shot: ask again for what libcurl still wants of this socket.
+  const auto it = sockets.find(s);
+  if (it != sockets.end()) loop.Rearm(it->second.id, it->second.events);
+}
+
+void THttpExchange::TTransfer::Finish(support::Result<THttpResponse> result) {
+  if (outcome) return;
+  outcome.emplace(std::move(result));
+  Detach();
+}
+
+// Stops the transfer: no socket or timer of it reaches us any more.
+void THttpExchange::TTransfer::Detach() {
+  if (attached) curl_multi_remove_handle(multi, easy);
+  attached = false;
+  for (const auto& [s, w] : sockets) loop.RemoveWatch(w.id);
+  sockets.clear();
+  if (timer != 0) loop.SetTimer(timer, 0);
+}
+
+int THttpExchange::TTransfer::OnSocket(CURL*, curl_socket_t s, int what, void* user, void*) {
+  auto& t = *static_cast<TTransfer*>(user);
+  const auto it = t.sockets.find(s);
+  if (what == CURL_POLL_REMOVE) {
+    if (it != t.sockets.end()) {
+      t.loop.RemoveWatch(it->second.id);
+      t.sockets.erase(it);
+    }
+    return 0;
+  }
+  const short events = static_cast<short>(((what & CURL_POLL_IN) != 0 ? POLLIN : 0) |
+                                          ((what & CURL_POLL_OUT) != 0 ? POLLOUT : 0));
+  if (it != t.sockets.end()) {
+    it->second.events = events;
+    t.loop.Rearm(it->second.id, events);
+  } else {
+    const auto id = t.loop.AddWatch(s, events, [&t, s](short revents) { t.OnReady(s, revents); },
+                                    support::EventClass::Runner);
+    t.sockets.emplace(s, TSocketWatch{id, events});
+  }
+  return 0;
+}
+
+int THttpExchange::TTransfer::OnTimer(CURLM*, long timeoutMs, void* user) {
+  auto& t = *static_cast<TTransfer*>(user);
+  // -1: no timer; 0: as soon as possible (the loop's shortest interval; 0 would mean off).
+  const long ms = timeoutMs < 0 ? 0 : std::clamp(timeoutMs, 1L, static_cast<long>(INT_MAX));
+  t.loop.SetTimer(t.timer, static_cast<int>(ms));
+  return 0;
+}
+
+THttpExchange::THttpExchange(support::TEventLoop& loop, THttpRequest request, int bodyFd)
+    : transfer_(std::make_unique<TTransfer>(loop, std::move(request), bodyFd)) {
+  GlobalInit();
+  transfer_->Start();
+}
+
+THttpExchange::~THttpExchange() = default;
+
+bool THttpExchange::Done() const { return transfer_->outcome.has_value(); }
+
+void THttpExchange::Cancel() { transfer_->Finish(support::TError{CURLE_ABORTED_BY_CALLBACK, "Cancelled"}); }
 
 const support::Result<THttpResponse>& THttpExchange::Outcome() {
-  if (worker_.joinable()) worker_.join();
-  return *outcome_;
-}
-
-void THttpExchange::Run() {
-  TTransferContext ctx;
-  ctx.cancel = &cancel_;
-  ctx.bodyFd = bodyFd_;
-  const std::optional<std::string> url = EffectiveUrl(request_);
-  CURL* h = url ? curl_easy_init() : nullptr;
-  if (!url) {
-    outcome_.emplace(support::TError{CURLE_URL_MALFORMAT, "Invalid URL"});
-  } else if (h == nullptr) {
-    outcome_.emplace(support::TError{CURLE_FAILED_INIT, "The HTTP client could not start"});
-  } else {
-    char errors[CURL_ERROR_SIZE] = {};
-    SetOptions(h, request_, ctx, errors);
-    curl_easy_setopt(h, CURLOPT_URL, url->c_str());
-    const CURLcode code = curl_easy_perform(h);
-    if (code == CURLE_OK) {
-      curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &ctx.response.Status);
-      outcome_.emplace(std::move(ctx.response));
-    } else {
-      outcome_.emplace(TransferError(code, ctx, errors));
-    }
-    curl_easy_cleanup(h);
-  }
-  done_.store(true);
-  loop_.Post([] {});  // wakes a caller that waits in the loop
+  Cancel();  // nothing when done
+  return *transfer_->outcome;
 }
 
 }  // namespace runner_commands

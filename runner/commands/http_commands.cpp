@@ -107,7 +107,7 @@ void Fail(runner::TScriptOltavo& runner, const std::string& message) {
 std::optional<THttpResponse> Exchange(runner::TScriptOltavo& runner, THttpRequest request, int bodyFd) {
   THttpExchange exchange(runner.Loop(), std::move(request), bodyFd);
   runner.WaitFor([&] { return exchange.Done(); });
-  if (!exchange.Done()) exchange.Cancel();
+  // A wait that ended early (Cancel, the program ending) ends the exchange here.
   const support::Result<THttpResponse>& outcome = exchange.Outcome();
   if (!outcome) {
     Fail(runner, outcome.Error().Message);

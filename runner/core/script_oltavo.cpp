@@ -14,6 +14,7 @@
 #include "runner/core/window_directives.h"
 #include "runner/ui/front_end.h"
 #include "support/text.h"
+#include "support/wait_for.h"
 
 namespace runner {
 
@@ -251,8 +252,7 @@ void TScriptOltavo::WaitMilliseconds(long long ms) {
 }
 
 void TScriptOltavo::WaitFor(const std::function<bool()>& done) {
-  loop_.RunUntil([&] { return done() || Finished() || loop_.Ending(); },
-                 support::Clock::time_point::max());
+  support::WaitFor(loop_, done, {.Stop = [this] { return Finished(); }});
   PumpMessages();
 }
 

@@ -8,6 +8,7 @@
 #include <utime.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,10 +16,12 @@
 #include <thread>
 
 #include "runner/commands/command_families.h"
+#include "runner/commands/http_client.h"
 #include "runner/core/runner_error.h"
 #include "runner/core/script_oltavo.h"
 #include "runner/ui/front_end.h"
 #include "support/event_loop.h"
+#include "support/wait_for.h"
 #include "test_support/run_program.h"
 #include "test_support/tcp_peer.h"
 #include "test_support/temp_dir.h"
@@ -432,10 +435,29 @@ TEST(HttpCommands, StalledAnswerEndsAtTheTimeOut) {
 TEST(HttpCommands, CancelStopsAWaitingFetch) {
   TRunner r;
   TCannedWeb web;
+  r.Set("TIMEOUT", "60");
   // The loop keeps running during the fetch: this timer cancels the run from inside the wait.
   support::TTimer cancel(r.loop, 50, [&] { r.runner.Button1Click(true); });
+  const auto started = support::Clock::now();
   EXPECT_FALSE(r.Do("HTTPGETDATE " + web.Url("/stall")));
   EXPECT_EQ(r.ui.lines.back(), "---> Error: Cancelled");
+  EXPECT_LT(support::Clock::now() - started, std::chrono::seconds(30));  // far from the time-out
+  web.Release();
+}
+
+// Cancel needs no help from the transfer: the exchange is over when the call returns.
+TEST(HttpClient, CancelEndsAStalledExchangeAtOnce) {
+  TCannedWeb web;
+  support::TEventLoop loop;
+  runner_commands::THttpExchange exchange(loop, {.Url = web.Url("/stall"), .TimeoutMs = 60000}, -1);
+  support::WaitFor(loop, [&] { return web.Requests().size() == 1; },
+                   {.Deadline = support::Clock::now() + std::chrono::seconds(20)});
+  ASSERT_EQ(web.Requests().size(), 1u);
+  EXPECT_FALSE(exchange.Done());
+  exchange.Cancel();
+  EXPECT_TRUE(exchange.Done());
+  ASSERT_FALSE(exchange.Outcome().Ok());
+  EXPECT_EQ(exchange.Outcome().Error().Message, "Cancelled");
   web.Release();
 }
 

@@ -1,6 +1,10 @@
 // Local programs, the event log and the settings statements of the system family.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <filesystem>
 
@@ -75,12 +79,57 @@ TEST(SystemCommands, LocalProgramsStartWithoutAShell) {
               });
   EXPECT_EQ(r.File("out.txt"), "second");
   const std::string output = r.Output();
-  EXPECT_NE(output.find("---> Local Executed : " + blanks.string() + "/put.sh second"),
+  // The line shows what ran: a program path with blanks in the quotes that group it.
+  EXPECT_NE(output.find("---> Local Executed : \"" + blanks.string() + "/put.sh\" second " + out),
             std::string::npos)
       << output;
-  EXPECT_NE(output.find("---> Local Execute failed : " + blanks.string() + "/missing-program"),
+  EXPECT_NE(output.find("---> Local Execute failed : \"" + blanks.string() + "/missing-program\""),
             std::string::npos)
       << output;
+}
+
+// The transcript line keeps the quotes that grouped the arguments, so it reads as what ran.
+TEST(SystemCommands, LocalExecutedLineShowsTheGrouping) {
+  TCommandRunner r;
+  const std::string tool = WriteTool(r.dir.Path());
+  const std::string out = r.dir.Str() + "/out.txt";
+  ASSERT_EQ(out.find(' '), std::string::npos);
+  EXPECT_EQ(r.Do("LOCAL-EXECANDWAIT \"put.sh ''a b'' " + out + "\""), "ok");
+  EXPECT_EQ(r.File("out.txt"), "a b");
+  EXPECT_EQ(r.Do("LOCAL-EXECANDWAIT \"put.sh '''' " + out + "\""), "ok");
+  EXPECT_EQ(r.File("out.txt"), "");
+  const std::string output = r.Output();
+  EXPECT_NE(output.find("---> Local Executed : " + tool + " \"a b\" " + out + "\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("---> Local Executed : " + tool + " \"\" " + out + "\n"), std::string::npos)
+      << output;
+}
+
+// Cancel during LOCAL-EXECANDWAIT stops the program (it ran: no "failed to execute" line)
+// and says that the wait was cancelled.
+TEST(SystemCommands, CancelledExecAndWaitStopsTheProgram) {
+  TCommandRunner r;
+  const fs::path tool = r.dir.Path() / "hang.sh";
+  FILE* f = std::fopen(tool.c_str(), "w");
+  std::fputs("#!/bin/sh\necho $$ > \"$1\"\nexec sleep 30\n", f);
+  std::fclose(f);
+  ::chmod(tool.c_str(), 0755);
+  const std::string pidFile = r.dir.Str() + "/pid.txt";
+  support::TTimer cancel(r.loop, 10, [&] {
+    if (!r.File("pid.txt").empty()) r.runner.Button1Click(true);
+  });
+  const auto started = support::Clock::now();
+  EXPECT_EQ(r.Do("LOCAL-EXECANDWAIT \"hang.sh " + pidFile + "\""), "failed");
+  // Ended by the cancel, not by the program's own end 30 s later.
+  EXPECT_LT(support::Clock::now() - started, std::chrono::seconds(25));
+  const std::string output = r.Output();
+  EXPECT_NE(output.find("---> Local Execute cancelled, program stopped : " + tool.string() + " " + pidFile),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Local Execute failed"), std::string::npos) << output;
+  const pid_t pid = std::stoi(r.File("pid.txt"));
+  EXPECT_EQ(::kill(pid, 0), -1);  // ended and reaped
+  EXPECT_EQ(errno, ESRCH);
 }
 
 class TRecordingLog : public support::IEventLog {

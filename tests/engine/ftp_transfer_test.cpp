@@ -34,6 +34,8 @@ std::string Pattern(size_t n) { return TFakeFtp::PatternBytes(n); }
 
 enum class TOp { Get, Put, List };
 
+const std::string kSource = Pattern(70000);  // the local source of uploads
+
 struct TCase {
   std::string name;
   TOp op = TOp::Get;
@@ -47,9 +49,8 @@ struct TCase {
   std::int32_t timeOut = 10;
   std::optional<std::string> uploaded;  // what the server received
   bool passive = true;
+  std::string source = kSource;  // the upload's local file
 };
-
-const std::string kSource = Pattern(70000);  // the local source of uploads
 
 // A failure that closes the control connection reports the loss (26, no retry in the tests)
 // before its own error.
@@ -63,7 +64,7 @@ void RunCase(const TCase& c) {
   fs::create_directories(work);
   const std::string target = (work / "a.bin").string();
   if (c.existing) dir.WriteFile("work/a.bin", *c.existing);
-  const std::string source = dir.WriteFile("work/src.bin", kSource);
+  const std::string source = dir.WriteFile("work/src.bin", c.source);
 
   TFakeFtp server(LoginScript() + c.script, dir.Str());
   ASSERT_TRUE(server.Started()) << server.Error();
@@ -337,6 +338,44 @@ TEST(FtpTransfer, Uploads) {
        .errors = {kTextDenied},
        .event = "stored",
        .uploaded = kSource},
+  };
+  for (const TCase& c : cases) RunCase(c);
+}
+
+// Progress restarts the deadlines: a transfer that lasts several times ReplyTimeOut while
+// bytes keep moving succeeds, and one that stops moving fails after ReplyTimeOut.
+TEST(FtpTransfer, DeadlinesFollowProgress) {
+  const std::string stor = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 550 No such file\n"
+                           "> PASV\npasv\n> STOR a.bin\n< 150 Send it\n";
+  const std::string bigSource = Pattern(16 << 20);
+  const std::vector<TCase> cases = {
+      {.name = "download dribbled over four time-outs",
+       .script = kRetr + "data throttle 400000 4\ndata close\n< 226 Done\n",
+       .after = Pattern(400000),
+       .event = "received",
+       .timeOut = 1},
+      {.name = "download stalls after a while",
+       .script = kRetr + "data throttle 200000 2\nhang\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 26 ", kTimedOutError},
+       .after = kOld,
+       .sessionGoesOn = false,
+       .timeOut = 1},
+      {.name = "upload taken slowly over four time-outs",
+       .op = TOp::Put,
+       .script = "rcvbuf 65536\n" + stor + "data recv-rate 4194304\n< 226 Stored\n",
+       .event = "stored",
+       .timeOut = 1,
+       .uploaded = bigSource,
+       .source = bigSource},
+      {.name = "upload that the server stops reading",
+       .op = TOp::Put,
+       .script = stor + "data open\nhang\n",
+       .errors = {"error 26 ", kTimedOutError},
+       .sessionGoesOn = false,
+       .timeOut = 1,
+       .source = Pattern(16 << 20)},
   };
   for (const TCase& c : cases) RunCase(c);
 }

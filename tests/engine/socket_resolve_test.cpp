@@ -147,9 +147,10 @@ TEST(SocketLookup, AbandonedLookupNeverDelivers) {
     TSocketLog log;
     log.Attach(*socket);
     socket->ResolveHost("late.example");
+    ASSERT_TRUE(gate.WaitForAsked(1)) << c.name;
     if (c.answeredBeforehand) {
       gate.Answer({.Error = 0, .Address = Loopback()});
-      ASSERT_TRUE(gate.WaitForWorkersEnded(1)) << c.name;
+      ASSERT_TRUE(gate.WaitForWorkerSettled()) << c.name;
     }
     if (c.destroy) {
       socket.reset();
@@ -159,12 +160,32 @@ TEST(SocketLookup, AbandonedLookupNeverDelivers) {
     }
     if (!c.answeredBeforehand) {
       gate.Answer({.Error = 0, .Address = Loopback()});
-      ASSERT_TRUE(gate.WaitForWorkersEnded(1)) << c.name;
+      ASSERT_TRUE(gate.WaitForWorkerSettled()) << c.name;
     }
     PumpReady(loop);
     // Close without a socket handle fires nothing either.
     EXPECT_TRUE(log.Events().empty()) << c.name;
   }
+}
+
+// The worker is shared and runs one look-up at a time: one given up while it waited its turn
+// is never made, and never holds up the next.
+TEST(SocketLookup, LookupCancelledWhileQueuedIsNeverMade) {
+  TGatedLookup first, second;
+  support::TEventLoop loop;
+  TMSocket busy(loop, first.Function());
+  TMSocket dropped(loop, second.Function());
+  TSocketLog log;
+  log.Attach(dropped);
+  busy.ResolveHost("busy.example");
+  ASSERT_TRUE(first.WaitForAsked(1));  // the worker is held up by the first look-up
+  dropped.ResolveHost("dropped.example");
+  dropped.Close();
+  first.Answer({.Error = 0, .Address = Loopback()});
+  ASSERT_TRUE(second.WaitForWorkerSettled());
+  PumpReady(loop);
+  EXPECT_TRUE(second.Names().empty());
+  EXPECT_TRUE(log.Events().empty());
 }
 
 TEST(SocketLookup, TimeOutFiresOnceAndOnlyOnce) {
@@ -194,7 +215,7 @@ TEST(SocketLookup, TimeOutWithoutHandlerClosesTheSocketAndDropsTheLookup) {
   EXPECT_EQ(socket.Handle(), -1);
   EXPECT_FALSE(socket.LookupPending());
   gate.Answer({.Error = 0, .Address = Loopback()});
-  ASSERT_TRUE(gate.WaitForWorkersEnded(1));
+  ASSERT_TRUE(gate.WaitForWorkerSettled());
   PumpReady(loop);
   EXPECT_EQ(log.Events(), std::vector<std::string>{"disconnected 0"});
 }

@@ -13,6 +13,7 @@
 
 #include "engine/socket.h"
 #include "support/event_loop.h"
+#include "support/lookup_worker.h"
 #include "test_support/tcp_peer.h"
 
 namespace socket_tests {
@@ -65,8 +66,8 @@ class TSocketLog {
 };
 
 // A name look-up that blocks its worker until the test answers; answers are used in order.
-// It can also tell when a worker thread has ended, which is after the worker posted (or
-// decided not to post) its outcome.
+// It can also tell when the look-up worker has dealt with every outcome handed to it so far
+// (posted it, or decided not to).
 class TGatedLookup {
  public:
   TGatedLookup() : state_(std::make_shared<TState>()) {}
@@ -81,8 +82,6 @@ class TGatedLookup {
 
   engine::TLookupFunction Function() const {
     return [state = state_](const std::string& name) {
-      // Destroyed when the worker thread ends, after it dealt with the outcome.
-      thread_local TExitSignal exitSignal(state);
       std::unique_lock lock(state->mutex);
       state->names.push_back(name);
       state->changed.notify_all();
@@ -98,11 +97,24 @@ class TGatedLookup {
     state_->answers.push_back(outcome);
     state_->changed.notify_all();
   }
-  // Waits until `count` worker threads have ended.
-  bool WaitForWorkersEnded(int count) {
+  // Waits until the look-up has been asked `count` names in all.
+  bool WaitForAsked(size_t count) {
     std::unique_lock lock(state_->mutex);
     return state_->changed.wait_for(lock, testing_support::kPeerPatience,
-                                    [&] { return state_->ended >= count; });
+                                    [&] { return state_->names.size() >= count; });
+  }
+  // Waits until the worker has finished every job queued so far: it runs them in order, so
+  // a marker queued now runs after them.
+  bool WaitForWorkerSettled() {
+    std::unique_lock lock(state_->mutex);
+    const int mark = ++state_->marks;
+    support::RunOnLookupWorker([state = state_, mark] {
+      const std::lock_guard hold(state->mutex);
+      state->settled = mark;
+      state->changed.notify_all();
+    });
+    return state_->changed.wait_for(lock, testing_support::kPeerPatience,
+                                    [&] { return state_->settled >= mark; });
   }
   std::vector<std::string> Names() const {
     const std::lock_guard lock(state_->mutex);
@@ -115,17 +127,8 @@ class TGatedLookup {
     std::condition_variable changed;
     std::deque<engine::TLookupOutcome> answers;
     std::vector<std::string> names;
-    int ended = 0;
+    int marks = 0, settled = 0;
     bool closing = false;
-  };
-  struct TExitSignal {
-    explicit TExitSignal(std::shared_ptr<TState> s) : state(std::move(s)) {}
-    ~TExitSignal() {
-      const std::lock_guard lock(state->mutex);
-      ++state->ended;
-      state->changed.notify_all();
-    }
-    std::shared_ptr<TState> state;
   };
   std::shared_ptr<TState> state_;
 };

@@ -33,15 +33,18 @@ unsigned ModeOf(const std::string& path) {
 
 TEST(TransferFile, ReplacementLandsOnlyAtCommit) {
   TTempDir dir;
-  const std::string target = dir.WriteFile("work/a.bin", "old");
-  chmod(target.c_str(), 0640);
   struct TCase {
     const char* name;
     bool commit;
+    bool sync;
     std::string expected;
   };
-  for (const TCase& c : {TCase{"abandoned", false, "old"}, TCase{"committed", true, "new!"}}) {
+  for (const TCase& c : {TCase{"abandoned", false, false, "old"},
+                         TCase{"committed", true, false, "new!"},
+                         TCase{"committed and synced", true, true, "new!"}}) {
     SCOPED_TRACE(c.name);
+    const std::string target = dir.WriteFile("work/a.bin", "old");
+    chmod(target.c_str(), 0640);
     TTransferFile file;
     bool exists = false;
     ASSERT_TRUE(file.CheckTarget(target, exists).Ok());
@@ -51,7 +54,7 @@ TEST(TransferFile, ReplacementLandsOnlyAtCommit) {
     EXPECT_EQ(TTempDir::ReadFile(target), "old");  // not before the commit
     EXPECT_EQ(EntriesIn(dir.Path() / "work"), 2);
     if (c.commit) {
-      ASSERT_TRUE(file.Commit().Ok());
+      ASSERT_TRUE(file.Commit(c.sync).Ok());
     } else {
       file.Abandon();
     }
@@ -71,6 +74,19 @@ TEST(TransferFile, NewFilesLinksAndContinuing) {
     ASSERT_TRUE(file.Write("x", 1).Ok());
   }
   EXPECT_FALSE(fs::exists(fresh));
+  // Checked and found absent, then created: the mode a plain open would give.
+  {
+    TTransferFile file;
+    bool exists = true;
+    ASSERT_TRUE(file.CheckTarget(fresh, exists).Ok());
+    EXPECT_FALSE(exists);
+    ASSERT_TRUE(file.BeginReplace(fresh).Ok());
+    ASSERT_TRUE(file.Commit(false).Ok());
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(ModeOf(fresh), 0666u & ~mask);
+  }
+  fs::remove(fresh);
 
   // A link keeps pointing at the replaced file.
   const std::string real = dir.WriteFile("real.bin", "old");
@@ -80,7 +96,7 @@ TEST(TransferFile, NewFilesLinksAndContinuing) {
     TTransferFile file;
     ASSERT_TRUE(file.BeginReplace(link.string()).Ok());
     ASSERT_TRUE(file.Write("new", 3).Ok());
-    ASSERT_TRUE(file.Commit().Ok());
+    ASSERT_TRUE(file.Commit(false).Ok());
   }
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(TTempDir::ReadFile(real), "new");
@@ -91,7 +107,7 @@ TEST(TransferFile, NewFilesLinksAndContinuing) {
     ASSERT_TRUE(file.BeginContinue(real).Ok());
     EXPECT_EQ(file.Size(), 3);
     ASSERT_TRUE(file.Write("+more", 5).Ok());
-    ASSERT_TRUE(file.Commit().Ok());
+    ASSERT_TRUE(file.Commit(false).Ok());
   }
   EXPECT_EQ(TTempDir::ReadFile(real), "new+more");
 

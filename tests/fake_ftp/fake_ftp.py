@@ -28,6 +28,9 @@ escapes \\r \\n \\t \\\\ \\xHH (trailing blanks are dropped: write \\x20).
     reset             close the control connection with a TCP reset
     accept            close the control connection if open and wait for a new one
     timeout SECONDS   bound for every later wait for the client (default 20)
+    rcvbuf BYTES      receive buffer of the data connections opened from now on, set before
+                      they connect (with data recv-rate: a slow server whose kernel holds
+                      little of an upload)
     pasv [ADDR]       open a data listener and send "227 Entering Passive Mode (a,b,c,d,p1,p2)."
                       naming ADDR instead of 127.0.0.1 when given (a bad address: ADDR must be
                       in 127.0.0.0/8 or no address at all, such as 300.1.2.3 or "x")
@@ -39,8 +42,12 @@ escapes \\r \\n \\t \\\\ \\xHH (trailing blanks are dropped: write \\x20).
     data line TEXT    send TEXT and CRLF (listing lines)
     data file PATH    send a file's bytes (PATH relative to --base, default the script's folder)
     data bytes N      send N bytes of the test pattern: byte i is i % 251
+    data throttle N SECONDS   send N bytes of the test pattern in 20 even parts spread over
+                      SECONDS (a slow server whose transfer outlasts the client's time-outs)
     data recv [MAX]   read until the client closes the data connection (or MAX bytes, then
                       close it): saved as upload-K.bin beside the log
+    data recv-rate BYTES_PER_SECOND   like data recv without MAX, but reads at most that
+                      many bytes a second
     data close        close the data connection (after some bytes: cut a transfer at a byte)
     data reset        close the data connection with a TCP reset
 
@@ -127,6 +134,10 @@ def parse_script(text):
             if not sep:
                 raise ScriptError(f"line {lineno}: allow PATTERN => TEXT")
             steps.append((lineno, op, (as_pattern(pattern), unescape(reply, lineno))))
+        elif op == "rcvbuf":
+            if not arg.isdigit():
+                raise ScriptError(f"line {lineno}: rcvbuf needs a number of bytes")
+            steps.append((lineno, op, int(arg)))
         elif op in ("pause", "timeout"):
             try:
                 steps.append((lineno, op, float(arg)))
@@ -148,6 +159,14 @@ def parse_script(text):
                 steps.append((lineno, "data file", rest))
             elif sub in ("bytes", "recv") and (rest.isdigit() or (sub == "recv" and not rest)):
                 steps.append((lineno, "data " + sub, int(rest) if rest else None))
+            elif sub == "recv-rate" and rest.isdigit() and int(rest) > 0:
+                steps.append((lineno, "data recv-rate", int(rest)))
+            elif sub == "throttle":
+                count, _, seconds = rest.partition(" ")
+                try:
+                    steps.append((lineno, "data throttle", (int(count), float(seconds))))
+                except ValueError:
+                    raise ScriptError(f"line {lineno}: data throttle N SECONDS")
             else:
                 raise ScriptError(f"line {lineno}: unknown data step: {arg}")
         else:
@@ -170,6 +189,7 @@ class Session:
         self.ctrl, self.buf = None, b""
         self.data, self.data_listener, self.active = None, None, None
         self.allow, self.timeout, self.uploads = [], 20.0, 0
+        self.rcvbuf = None
 
     def log(self, kind, text):
         self.log_file.write(f"{kind} {text}\n")
@@ -314,9 +334,15 @@ class Session:
         self.close_data_listener()
         self.active = None
         self.data_listener = socket.socket()
+        self.set_rcvbuf(self.data_listener)
         self.data_listener.bind(("127.0.0.1", 0))
         self.data_listener.listen(1)
         return self.data_listener.getsockname()[1]
+
+    def set_rcvbuf(self, sock):
+        # Inherited by accepted sockets; set before the handshake, it bounds the window.
+        if self.rcvbuf is not None:
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, self.rcvbuf)
 
     def close_data_listener(self):
         if self.data_listener is not None:
@@ -332,8 +358,16 @@ class Session:
                 self.data, peer = self.data_listener.accept()
                 self.close_data_listener()
             elif self.active is not None:
-                self.data = socket.create_connection(self.active, self.timeout,
-                                                     source_address=("127.0.0.1", 0))
+                sock = socket.socket()
+                self.set_rcvbuf(sock)
+                sock.settimeout(self.timeout)
+                sock.bind(("127.0.0.1", 0))
+                try:
+                    sock.connect(self.active)
+                except OSError:
+                    sock.close()
+                    raise
+                self.data = sock
                 peer = self.active
                 self.active = None
             else:
@@ -349,21 +383,40 @@ class Session:
     def data_send(self, payload):
         sock = self.open_data()
         if sock is None:
-            return
+            return False
         try:
             sock.sendall(payload)
             self.log("D", f"sent {len(payload)} bytes")
+            return True
         except OSError as e:
             self.log("!", f"data send failed: {e}")
+            return False
 
-    def data_recv(self, limit):
+    def data_throttle(self, count, seconds):
+        payload, parts = pattern_bytes(count), 20
+        start = time.monotonic()
+        for k in range(parts):
+            piece = payload[count * k // parts:count * (k + 1) // parts]
+            if not self.data_send(piece):
+                return
+            left = start + seconds * (k + 1) / parts - time.monotonic()
+            if left > 0:
+                time.sleep(left)
+
+    def data_recv(self, limit, rate=None):
         sock = self.open_data()
         if sock is None:
             return
-        got = bytearray()
+        got, start = bytearray(), time.monotonic()
         try:
             while limit is None or len(got) < limit:
-                chunk = sock.recv(65536 if limit is None else min(65536, limit - len(got)))
+                size = 65536 if limit is None else min(65536, limit - len(got))
+                if rate is not None:
+                    size = min(size, max(1, rate // 20))
+                    ahead = start + len(got) / rate - time.monotonic()
+                    if ahead > 0:
+                        time.sleep(ahead)
+                chunk = sock.recv(size)
                 if not chunk:
                     break
                 got += chunk
@@ -397,6 +450,8 @@ class Session:
             time.sleep(arg)
         elif op == "timeout":
             self.timeout = arg
+        elif op == "rcvbuf":
+            self.rcvbuf = arg
         elif op == "hang":
             self.hang()
         elif op in ("close", "reset"):
@@ -428,6 +483,10 @@ class Session:
             self.data_send(pattern_bytes(arg))
         elif op == "data recv":
             self.data_recv(arg)
+        elif op == "data recv-rate":
+            self.data_recv(None, rate=arg)
+        elif op == "data throttle":
+            self.data_throttle(*arg)
         elif op in ("data close", "data reset"):
             self.close_data(reset=op == "data reset")
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,48 @@ TEST(EventLoopTimer, SetTimerRestartsTheCountdown) {
   loop.SetTimer(id, 100);
   ASSERT_TRUE(loop.RunUntil([&] { return fired != Clock::time_point{}; }, Far()));
   EXPECT_GE(fired - restarted, 100ms);
+}
+
+// TTimer keeps the window timer's rule (an unchanged interval is no restart) and offers
+// Restart for what must postpone a deadline; a deadline that progress only "restarted" with
+// SetInterval ran out while data flowed.
+TEST(EventLoopTimer, TTimerRestartAndUnchangedInterval) {
+  struct Case {
+    const char* name;
+    std::function<void(TTimer&)> touch;  // 60 ms into a 100 ms countdown
+    bool postponed;                      // fires 100 ms after the touch, not at the first due
+    bool fires;
+  };
+  const std::vector<Case> cases = {
+      {"SetInterval with the same value", [](TTimer& t) { t.SetInterval(100); }, false, true},
+      {"Restart", [](TTimer& t) { t.Restart(); }, true, true},
+      {"Restart while disabled", [](TTimer& t) { t.SetEnabled(false), t.Restart(); }, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEventLoop loop;
+    Clock::time_point fired{};
+    TTimer timer(loop, 100, [&] {
+      if (fired == Clock::time_point{}) fired = Clock::now();
+    });
+    const auto started = Clock::now();
+    std::this_thread::sleep_for(60ms);
+    const auto touched = Clock::now();
+    c.touch(timer);
+    loop.RunUntil([&] { return fired != Clock::time_point{}; }, Clock::now() + 400ms);
+    if (!c.fires) {
+      EXPECT_EQ(fired, Clock::time_point{});
+      continue;
+    }
+    ASSERT_NE(fired, Clock::time_point{});
+    if (c.postponed) {
+      EXPECT_GE(fired - touched, 100ms);
+    } else {
+      EXPECT_GE(fired - started, 100ms);
+      EXPECT_LT(fired - touched, 100ms);
+    }
+  }
 }
 
 TEST(EventLoopTimer, MissedTicksCollapseIntoOneCall) {

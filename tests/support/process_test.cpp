@@ -1,18 +1,18 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 
+#include "support/wait_for.h"
 #include "test_support/temp_dir.h"
 
 using namespace support;
@@ -20,33 +20,11 @@ using testing_support::TTempDir;
 
 namespace {
 
-// Stands in for the event loop: posted calls queue up and run on the test's thread.
-class TPostQueue {
- public:
-  TPostCall Poster() {
-    return [this](std::function<void()> call) {
-      std::lock_guard<std::mutex> hold(lock_);
-      calls_.push_back(std::move(call));
-      ready_.notify_one();
-    };
-  }
-  // Waits for the next posted call and runs it.
-  void RunNext() {
-    std::function<void()> call;
-    {
-      std::unique_lock<std::mutex> hold(lock_);
-      ready_.wait(hold, [this] { return !calls_.empty(); });
-      call = std::move(calls_.front());
-      calls_.pop_front();
-    }
-    call();
-  }
+using namespace std::chrono_literals;
 
- private:
-  std::mutex lock_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> calls_;
-};
+bool WaitIn(TEventLoop& loop, const std::function<bool()>& done) {
+  return WaitFor(loop, done, {.Deadline = Clock::now() + 20s}) == TWaitEnd::Done;
+}
 
 struct TRun {
   Status started;
@@ -55,9 +33,9 @@ struct TRun {
 };
 
 TRun StartProgram(const std::string& command, bool wait, bool searchPath = false,
-         const std::string& directory = "") {
-  TPostQueue queue;
-  TProcess p(queue.Poster());
+                  const std::string& directory = "") {
+  TEventLoop loop;
+  TProcess p(loop);
   p.Command = command;
   p.Wait = wait;
   p.SearchPath = searchPath;
@@ -66,9 +44,12 @@ TRun StartProgram(const std::string& command, bool wait, bool searchPath = false
   p.OnFinished = [&](std::uint32_t code) { run.finished = code; };
   run.started = p.Execute();
   run.startFailed = p.StartFailed();
-  queue.RunNext();
+  EXPECT_TRUE(WaitIn(loop, [&] { return run.finished.has_value(); })) << command;
   return run;
 }
+
+// Reaped: not even a zombie is left under that pid.
+bool Reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 struct TProcessCase {
   const char* what;
@@ -100,15 +81,15 @@ TEST(TProcess, ExitCodesAndStartFailures) {
 
 TEST(TProcess, WorkingDirectory) {
   TTempDir temp;
-  TPostQueue queue;
-  TProcess p(queue.Poster());
+  TEventLoop loop;
+  TProcess p(loop);
   p.Command = "/bin/sh -c \"pwd > here.txt\"";
   p.Directory = "  " + temp.Str() + "/ ";
   p.Wait = true;
   std::optional<std::uint32_t> finished;
   p.OnFinished = [&](std::uint32_t code) { finished = code; };
   ASSERT_TRUE(p.Execute().Ok());
-  queue.RunNext();
+  ASSERT_TRUE(WaitIn(loop, [&] { return finished.has_value(); }));
   EXPECT_EQ(finished, 0u);
   EXPECT_EQ(p.Directory, temp.Str() + "/");  // trimmed and kept
   EXPECT_EQ(TTempDir::ReadFile(temp.Str() + "/here.txt"), temp.Str() + "\n");
@@ -136,24 +117,66 @@ TEST(TProcess, ChildInheritsNoDescriptors) {
   for (int fd : fds) EXPECT_LE(fd, 3) << "descriptor " << fd << " reached the child";
 }
 
-TEST(TProcess, SpawnedChildIsReaped) {
-  const Result<pid_t> child = SpawnProgram({"/bin/sh", "-c", "exit 7"}, "", false);
-  ASSERT_TRUE(child.Ok());
-  EXPECT_EQ(WaitForExit(child.Value()), 7u);
-  EXPECT_EQ(waitpid(child.Value(), nullptr, WNOHANG), -1);  // nothing left to reap
-  EXPECT_EQ(errno, ECHILD);
+// Every child is reaped: when its end was awaited, and when nobody waits any more (the loop
+// reaps it once it ends).
+TEST(TChild, ChildIsReapedWhetherAwaitedOrLeftBehind) {
+  TEventLoop loop;
+  pid_t awaited = 0;
+  {
+    TChild child(loop);
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c", "exit 7"}, "", false).Ok());
+    awaited = child.Pid();
+    ASSERT_TRUE(WaitIn(loop, [&] { return child.Ended(); }));
+    EXPECT_EQ(child.ExitCode(), 7u);
+    EXPECT_FALSE(Reaped(awaited));  // the pid stays ours while the TChild holds it
+  }
+  EXPECT_TRUE(Reaped(awaited));
+
+  pid_t left = 0;
+  {
+    TChild child(loop);
+    ASSERT_TRUE(child.Start({"/bin/sleep", "30"}, "", false).Ok());
+    left = child.Pid();
+  }
+  kill(left, SIGKILL);
+  EXPECT_TRUE(WaitIn(loop, [&] { return Reaped(left); }));
+}
+
+// Stop ends a child that ignores SIGTERM. (That the group's other members go too is in
+// tests/support/dialup_test.cpp, which can see them.)
+TEST(TChild, StopEndsTheChildAndItsGroup) {
+  struct TCase {
+    const char* name;
+    std::string script;
+    bool ownGroup;
+    std::uint32_t exitCode;
+  };
+  const TCase cases[] = {
+      {"obeys SIGTERM", "sleep 30", false, 128 + SIGTERM},
+      {"ignores SIGTERM", "trap '' TERM; while :; do sleep 0.05; done", false, 128 + SIGKILL},
+      {"group with a stubborn member", "trap '' TERM; sleep 30 & wait", true, 128 + SIGKILL},
+  };
+  for (const TCase& c : cases) {
+    TEventLoop loop;
+    TChild child(loop);
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c", c.script}, "", false, {.OwnProcessGroup = c.ownGroup}).Ok());
+    // Stopping before the shell set its trap would not test the trap.
+    WaitFor(loop, [] { return false; }, {.Deadline = Clock::now() + 100ms});
+    EXPECT_TRUE(child.Stop(200ms, PumpMode::All)) << c.name;
+    EXPECT_EQ(child.ExitCode(), c.exitCode) << c.name;
+  }
 }
 
 TEST(TProcess, DestroyedProcessHearsNothing) {
-  TPostQueue queue;
+  TEventLoop loop;
   bool heard = false;
   {
-    TProcess p(queue.Poster());
+    TProcess p(loop);
     p.Command = "/bin/true";
     p.OnFinished = [&](std::uint32_t) { heard = true; };
     ASSERT_TRUE(p.Execute().Ok());  // OnFinished(0) is posted, not yet run
   }
-  queue.RunNext();
+  WaitFor(loop, [] { return false; }, {.Deadline = Clock::now() + 100ms});
   EXPECT_FALSE(heard);
 }
 

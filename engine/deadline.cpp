@@ -1,0 +1,36 @@
+#include "engine/deadline.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr std::int32_t kLongest = 24 * 60 * 60;  // a day; keeps the milliseconds in range
+
+}  // namespace
+
+TDeadline::TDeadline(support::TEventLoop& loop, std::function<void()> onExpired)
+    : timer_(loop, 0, [this] { Expired(); }, support::EventClass::Engine),
+      onExpired_(std::move(onExpired)) {}
+
+void TDeadline::Start(std::int32_t seconds) {
+  const int ms = seconds > 0 ? std::min(seconds, kLongest) * 1000 : 0;
+  if (ms == timer_.Interval()) {
+    timer_.Restart();
+  } else {
+    timer_.SetInterval(ms);
+  }
+}
+
+void TDeadline::Restart() { timer_.Restart(); }
+
+void TDeadline::Stop() { timer_.SetInterval(0); }
+
+void TDeadline::Expired() {
+  Stop();
+  if (onExpired_) onExpired_();
+}
+
+}  // namespace engine
