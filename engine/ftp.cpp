@@ -9,6 +9,7 @@
 
 #include "engine/ftp_paths.h"
 #include "engine/listing_parser.h"
+#include "engine/socket_errors.h"
 #include "support/text.h"
 
 namespace engine {
@@ -224,14 +225,15 @@ bool TMFtp::SendLine(const std::string& command, TStep step) {
 // Sends what the socket takes now; the rest waits for the next ready-to-send.
 void TMFtp::FlushOutgoing() {
   while (!outgoing_.empty()) {
-    const int n = control_.Send(outgoing_.data(), static_cast<int>(outgoing_.size()));
-    if (control_.LastError != 0) {
+    const support::Result<int> sent =
+        control_.Send(outgoing_.data(), static_cast<int>(outgoing_.size()));
+    if (!sent) {
       outgoing_.clear();
-      CheckSocketError(control_.LastError);
+      CheckSocketError(SocketCode(sent));
       return;
     }
-    if (n <= 0) return;
-    outgoing_.erase(0, static_cast<size_t>(n));
+    if (sent.Value() <= 0) return;
+    outgoing_.erase(0, static_cast<size_t>(sent.Value()));
   }
 }
 
@@ -271,12 +273,11 @@ void TMFtp::DataAvailable() {
   const std::weak_ptr<char> alive = alive_;
   static thread_local char buffer[32768];
   for (;;) {
-    const int n = control_.Receive(buffer, sizeof buffer);
+    const support::Result<int> received = control_.Receive(buffer, sizeof buffer);
     // A failure (a reset) is the loss of the connection: its close notice follows and
     // ConnectionLost reports it.
-    if (control_.LastError != 0) break;
-    if (n <= 0) break;
-    if (!ReceiveBytes(std::string_view(buffer, static_cast<size_t>(n)))) {
+    if (!received || received.Value() <= 0) break;
+    if (!ReceiveBytes(std::string_view(buffer, static_cast<size_t>(received.Value())))) {
       if (alive.expired()) return;
       break;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The FTP engine's published numbers: info, error and need codes (fixed values the runner and
 // the transcript control depend on), the proxy and transfer enumerations, the default text of
-// each code, and the mapping of a socket's WinSock error onto an engine error.
-// Tests: tests/engine/ftp_paths_test.cpp (texts and the WinSock table)
+// each code. The WinSock errors' texts are in engine/socket_errors.h.
+// Tests: tests/engine/ftp_paths_test.cpp (texts)
 #include <cstdint>
 #include <string>
 
@@ -102,14 +102,5 @@ inline constexpr const char* kTextAccessDenied = "Access denied or file not foun
 inline constexpr const char* kTextTimedOut = "Connection timed out";
 inline constexpr const char* kTextBadArgument =
     "Command not sent: its argument holds a CR, LF or NUL character";
-
-// An engine error for a socket's WinSock code. `Report` is false for 0 and for 10038 (no
-// socket), which the engine does not count as errors.
-struct TSocketFailure {
-  bool Report = false;
-  FtpError Code = FtpError::errInternal;
-  std::string Text;
-};
-TSocketFailure FailureFromWinSock(std::uint16_t code, bool quitRequested);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/ftp.h"
 #include "engine/ftp_paths.h"
+#include "engine/socket_errors.h"
 #include "support/dial_state.h"
 #include "support/text.h"
 
@@ -51,7 +52,8 @@ void TMFtp::ConnectionAttempt() {
   --reconnectCounter_;
   // Dropping an earlier connection here is no loss to report.
   CloseQuietly();
-  control_.RecreateSocket();
+  // A socket that cannot be made shows in the connect that follows (10038, no socket).
+  (void)control_.RecreateSocket();
   connected_ = false;
   pending_ = TFtpOperation::None;
 
@@ -85,8 +87,7 @@ void TMFtp::ConnectionAttempt() {
   if (!control_.AddressText().empty()) {
     control_.SetAddress(control_.AddressText());
     addressText_ = control_.AddressText();
-    control_.Connect();
-    CheckSocketError(control_.LastError);
+    CheckSocketError(SocketCode(control_.Connect()));
   } else {
     Info(FtpInfo::infoResolving, control_.HostName());
     control_.ResolveHost(control_.HostName());
@@ -99,8 +100,7 @@ void TMFtp::HostResolved() {
   control_.UseResolvedAddress();
   addressText_ = control_.GetRemoteAddress();
   Info(FtpInfo::infoConnecting, addressText_);
-  control_.Connect();
-  CheckSocketError(control_.LastError);
+  CheckSocketError(SocketCode(control_.Connect()));
 }
 
 void TMFtp::SocketConnected() {

@@ -120,13 +120,13 @@ void TMFtp::OpenDataConnection(TStep next) {
   // The listener takes the control connection's local address, so the server can reach it
   // the way it reached us.
   const std::string address = control_.GetLocalAddress();
-  listener_.RecreateSocket();
+  support::Status listening = listener_.RecreateSocket();
   listener_.SetAddress(address);
   listener_.SetPort(0);
-  listener_.Listen();
-  const std::uint16_t port = listener_.LastError == 0 ? listener_.GetLocalPort() : 0;
-  if (listener_.LastError != 0 || port == 0) {
-    const TSocketFailure failure = FailureFromWinSock(listener_.LastError, false);
+  if (listening) listening = listener_.Listen();
+  const std::uint16_t port = listening ? listener_.GetLocalPort() : 0;
+  if (!listening || port == 0) {
+    const TSocketFailure failure = FailureFromWinSock(SocketCode(listening), false);
     RefuseTransfer(FtpError::errDataConnection,
                    failure.Text.empty() ? "Cannot open a data port" : failure.Text.c_str());
     return;
@@ -144,15 +144,16 @@ void TMFtp::PasvStep(const std::string& reply) {
     RefuseTransfer(FtpError::errCommand, reply.c_str());
     return;
   }
-  data_.RecreateSocket();
+  // A socket that cannot be made fails the connect below (10038, no socket).
+  (void)data_.RecreateSocket();
   data_.TimeOut = TimeOut;
   data_.SetAddress(control_.GetRemoteAddress());
   data_.SetPort(port);
   data_.OnConnected = [this] { DataConnected(); };
   data_.OnTimeOut = [this] { DataSocketFailed(wsa::kTimedOut); };
-  data_.Connect();
-  if (data_.LastError != 0) {
-    DataSocketFailed(data_.LastError);
+  const support::Status connecting = data_.Connect();
+  if (!connecting) {
+    DataSocketFailed(SocketCode(connecting));
     return;
   }
   (this->*nextStep_.Handle)("299");
@@ -216,10 +217,10 @@ void TMFtp::DataConnected() {
 // Active mode: only the server's address may connect; anyone else is turned away and the
 // listener waits on (within the deadline).
 void TMFtp::DataAccepted() {
-  data_.Accept(listener_);
-  if (data_.LastError != 0) {
-    if (data_.LastError == wsa::kWouldBlock) return;
-    if (!aborting_) DataSocketFailed(data_.LastError);
+  const support::Status accepted = data_.Accept(listener_);
+  if (!accepted) {
+    if (SocketCode(accepted) == wsa::kWouldBlock) return;
+    if (!aborting_) DataSocketFailed(SocketCode(accepted));
     return;
   }
   const std::string peer = data_.GetRemoteAddress();
@@ -249,11 +250,12 @@ void TMFtp::DataOpened() {
 
 void TMFtp::DataReadable() {
   char* const buffer = buffer_.data();
-  const int n = data_.Receive(buffer, static_cast<int>(buffer_.size()));
-  if (data_.LastError != 0) {
-    if (!aborting_) DataSocketFailed(data_.LastError);
+  const support::Result<int> received = data_.Receive(buffer, static_cast<int>(buffer_.size()));
+  if (!received) {
+    if (!aborting_) DataSocketFailed(SocketCode(received));
     return;
   }
+  const int n = received.Value();
   if (n <= 0) return;
   BytesTransferred += n;
   DataProgress();
@@ -343,9 +345,9 @@ void TMFtp::StartAbort() {
   // Straight to the socket: the Telnet bytes are no command line, and nothing waits to be
   // sent before them at this point.
   if (control_.Connected() && outgoing_.empty()) {
-    control_.Send("\xff\xf4", 2);
-    if (control_.LastError == 0) control_.SendUrgent("\xff\xf2", 2);
-    if (control_.LastError != 0 && CheckSocketError(control_.LastError)) return;
+    support::Result<int> sent = control_.Send("\xff\xf4", 2);
+    if (sent) sent = control_.SendUrgent("\xff\xf2", 2);
+    if (!sent && CheckSocketError(SocketCode(sent))) return;
   }
   SendLine("ABOR", {"ABOR", &TMFtp::AbortStep});
   // An upload stops sending at once.

@@ -10,6 +10,7 @@
 #include "engine/ftp.h"
 #include "engine/ftp_reply.h"
 #include "engine/ftp_paths.h"
+#include "engine/socket_errors.h"
 
 namespace engine {
 
@@ -181,11 +182,12 @@ void TMFtp::UploadSend() {
       UploadEnd();
       return;
     }
-    const int sent = data_.Send(buffer, static_cast<int>(read.Value()));
-    if (data_.LastError != 0) {
-      if (!aborting_) DataSocketFailed(data_.LastError);
+    const support::Result<int> result = data_.Send(buffer, static_cast<int>(read.Value()));
+    if (!result) {
+      if (!aborting_) DataSocketFailed(SocketCode(result));
       return;
     }
+    const int sent = result.Value();
     if (sent <= 0) break;  // would block: the next ready-to-send notice goes on
     uploadPosition_ += sent;
     BytesTransferred += sent;

@@ -39,18 +39,25 @@ bool TMSocket::Fire(const std::function<void()>& handler) {
   return !alive.expired();
 }
 
-void TMSocket::CreateSocket() {
-  if (fd_ >= 0) return;
+support::Status TMSocket::Outcome(std::uint16_t code) {
+  LastError = code;
+  if (code == 0) return {};
+  return SocketError(code);
+}
+
+support::Status TMSocket::CreateSocket() {
+  if (fd_ >= 0) return {};
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  LastError = fd_ < 0 ? WinSockFromErrno(errno) : 0;
+  const std::uint16_t code = fd_ < 0 ? WinSockFromErrno(errno) : 0;
   endOfStream_ = false;
   readError_ = 0;
   ++epoch_;
+  return Outcome(code);
 }
 
-void TMSocket::RecreateSocket() {
+support::Status TMSocket::RecreateSocket() {
   ReleaseHandle();
-  CreateSocket();
+  return CreateSocket();
 }
 
 // Closes the handle without an event; returns the WinSock code of the close.
@@ -112,66 +119,50 @@ bool ReportedLater(int error) {
 
 }  // namespace
 
-void TMSocket::Connect() {
-  if (fd_ < 0) {
-    LastError = wsa::kNotSocket;
-    return;
-  }
+support::Status TMSocket::Connect() {
+  if (fd_ < 0) return Outcome(wsa::kNotSocket);
   // Asked here: Linux answers a repeated connect with 0 once the first one completed.
-  if (connected_ || connecting_) {
-    LastError = connected_ ? wsa::kAlreadyConnected : wsa::kAlready;
-    return;
-  }
+  if (connected_ || connecting_) return Outcome(connected_ ? wsa::kAlreadyConnected : wsa::kAlready);
   // "Any" would reach this machine and "none" is what an unreadable address became.
   const in_addr_t target = address_.sin_addr.s_addr;
   if (target == htonl(INADDR_ANY) || target == htonl(INADDR_NONE)) {
-    LastError = wsa::kAddressNotAvailable;
-    return;
+    return Outcome(wsa::kAddressNotAvailable);
   }
   const int rc = connect(fd_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_);
   const int error = rc == 0 ? 0 : errno;
+  std::uint16_t code = 0;
   if (error == 0 || error == EINPROGRESS || error == EINTR) {
     // Even an immediate success is told through the notification, as WinSock does.
-    LastError = error == 0 ? 0 : CountWouldBlock(wsa::kWouldBlock);
+    code = error == 0 ? 0 : CountWouldBlock(wsa::kWouldBlock);
     Select(false, true);  // the write watch sees the end of the attempt
     connecting_ = true;
   } else if (ReportedLater(error)) {
     Select(false, false);
-    LastError = CountWouldBlock(wsa::kWouldBlock);
+    code = CountWouldBlock(wsa::kWouldBlock);
     PostNotice(TSocketEvent::Connect, WinSockFromErrno(error));
   } else {
     // Nothing was started: the socket stays as it was.
-    LastError = WinSockFromErrno(error);
-    return;
+    return Outcome(WinSockFromErrno(error));
   }
   endOfStream_ = false;
   readError_ = 0;
-  if (LastError == 0) StartTimeout(TimeOut);
+  if (code == 0) StartTimeout(TimeOut);
+  return Outcome(code);
 }
 
-void TMSocket::Listen() {
-  if (fd_ < 0) {
-    LastError = wsa::kNotSocket;
-    return;
+support::Status TMSocket::Listen() {
+  if (fd_ < 0) return Outcome(wsa::kNotSocket);
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0 ||
+      listen(fd_, 2) != 0) {
+    return Outcome(WinSockFromErrno(errno));
   }
-  if (bind(fd_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0) {
-    LastError = WinSockFromErrno(errno);
-    return;
-  }
-  if (listen(fd_, 2) != 0) {
-    LastError = WinSockFromErrno(errno);
-    return;
-  }
-  LastError = 0;
   listening_ = true;
   Select(true, false);
+  return Outcome(0);
 }
 
-void TMSocket::Accept(TMSocket& listener) {
-  if (listener.fd_ < 0) {
-    LastError = wsa::kNotSocket;
-    return;
-  }
+support::Status TMSocket::Accept(TMSocket& listener) {
+  if (listener.fd_ < 0) return Outcome(wsa::kNotSocket);
   sockaddr_in peer{};
   socklen_t length = sizeof peer;
   const int fd = accept4(listener.fd_, reinterpret_cast<sockaddr*>(&peer), &length,
@@ -179,18 +170,15 @@ void TMSocket::Accept(TMSocket& listener) {
   const int error = errno;
   // Accepting re-enables the listener's offer notification, whatever it found.
   if (listener.listening_ && listener.readWatch_) listener.readWatch_->Rearm(POLLIN);
-  if (fd < 0) {
-    LastError = WinSockFromErrno(error);
-    return;
-  }
+  if (fd < 0) return Outcome(WinSockFromErrno(error));
   ReleaseHandle();  // a handle we still held is replaced, not leaked
   fd_ = fd;
   address_ = peer;
-  LastError = 0;
   connected_ = true;
   endOfStream_ = false;
   readError_ = 0;
   Select(true, true);  // ready-to-send comes once now, as after a connect
+  return Outcome(0);
 }
 
 void TMSocket::Close() {

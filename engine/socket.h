@@ -9,7 +9,9 @@
 // - ready-to-send comes once after connecting or accepting and then only after a Send would
 //   have blocked (no write-readiness storm);
 // - the end of the peer's data is told apart from "nothing yet" (EndOfStream, OnDisconnected);
-// - errors are WinSock numbers in LastError (engine/socket_errors.h); nothing throws;
+// - calls return their outcome (support::Result: the WinSock number and its text from
+//   engine/socket_errors.h); LastError keeps the same number for the published interface,
+//   and notifications carry theirs in LastError; nothing throws;
 // - a destroyed socket never receives a late event, look-up result or time-out.
 // Tests: tests/engine/socket_*_test.cpp
 #include <netinet/in.h>
@@ -21,6 +23,7 @@
 #include <string_view>
 
 #include "engine/host_resolver.h"
+#include "support/result.h"
 #include "support/event_loop.h"
 
 namespace engine {
@@ -69,8 +72,8 @@ class TMSocket {
   bool WouldBlockIsError = false;  // report a would-block as 10035 instead of 0
   std::uint16_t Port = 0;          // the server's port, as the owner configured it
 
-  void CreateSocket();    // when there is none; non-blocking and close-on-exec
-  void RecreateSocket();  // drops the current one without an event, then CreateSocket
+  support::Status CreateSocket();    // when there is none; non-blocking and close-on-exec
+  support::Status RecreateSocket();  // drops the current one without an event, then CreateSocket
 
   // Trimmed; a dotted IPv4 address goes to AddressText, anything else (even «3com.example»)
   // to HostName. An empty value leaves AddressText and HostName as they were.
@@ -88,18 +91,20 @@ class TMSocket {
   std::string GetRemoteAddress() const;  // dotted text of the address
 
   // Starts connecting to the address; the outcome comes as OnConnected. Starts the time-out.
-  void Connect();
-  void Listen();                    // bind to the address, listen with a backlog of 2
-  void Accept(TMSocket& listener);  // takes the waiting connection; the peer's address is ours
+  // An error is a connect that could not start (or 10035 with WouldBlockIsError).
+  support::Status Connect();
+  support::Status Listen();  // bind to the address, listen with a backlog of 2
+  // Takes the waiting connection; the peer's address is ours. 10035: none was waiting.
+  support::Status Accept(TMSocket& listener);
   // Cancels a look-up, stops the time-out, and when there is a socket closes it and fires
   // OnDisconnected.
   virtual void Close();
 
   // Bytes accepted / read; 0 when none (see LastError and EndOfStream). The end of the stream
   // or a failure met by Receive is also told by the close notice that follows.
-  int Send(const void* buffer, int length);
-  int SendUrgent(const void* buffer, int length);  // out of band
-  int Receive(void* buffer, int size);
+  support::Result<int> Send(const void* buffer, int length);
+  support::Result<int> SendUrgent(const void* buffer, int length);  // out of band
+  support::Result<int> Receive(void* buffer, int size);
 
   // Bytes sent but not yet acknowledged by the peer (SIOCOUTQ); 0 without a socket.
   int UnsentBytes() const;
@@ -140,7 +145,9 @@ class TMSocket {
   void OnWritable();
   void PostNotice(TSocketEvent event, std::uint16_t error);
   std::uint16_t ReleaseHandle();
-  int SendWith(const void* buffer, int length, int flags);
+  support::Result<int> SendWith(const void* buffer, int length, int flags);
+  // Sets LastError to `code` and gives the call's outcome.
+  support::Status Outcome(std::uint16_t code);
   bool LocalName(sockaddr_in& out);
   std::uint16_t CountWouldBlock(std::uint16_t code) const;
 

@@ -70,4 +70,81 @@ std::uint16_t WinSockFromLookup(int gaiError, int savedErrno) {
   }
 }
 
+namespace {
+
+struct TSocketErrorRow {
+  std::uint16_t Code;
+  bool Report;  // counts as an error of the session
+  FtpError Error;
+  const char* Text;
+};
+
+using enum FtpError;
+
+// Every WinSock number a socket call or notification can carry, with the event it becomes.
+// A number without a row is an internal error that names it.
+constexpr TSocketErrorRow kSocketErrors[] = {
+    {.Code = wsa::kNotSocket, .Report = false, .Error = errInternal, .Text = "No socket"},
+    {.Code = wsa::kNetworkDown, .Report = true, .Error = errNetDown, .Text = "Network is down"},
+    {.Code = wsa::kAccessDenied, .Report = true, .Error = errBadAddress,
+     .Text = "Invalid address specified"},
+    {.Code = wsa::kInvalidArgument, .Report = true, .Error = errInternal, .Text = ""},
+    {.Code = wsa::kNetworkReset, .Report = true, .Error = errWinsock,
+     .Text = "General Winsock Error"},
+    {.Code = wsa::kNoBuffers, .Report = true, .Error = errWinsock, .Text = "General Winsock Error"},
+    {.Code = wsa::kConnectionAborted, .Report = true, .Error = errAborted,
+     .Text = "Connection aborted due to timeout or other failure"},
+    {.Code = wsa::kConnectionReset, .Report = true, .Error = errReset,
+     .Text = "Connection reset by peer"},
+    {.Code = wsa::kNotConnected, .Report = true, .Error = errReset,
+     .Text = "Connection reset by peer"},
+    {.Code = wsa::kTimedOut, .Report = true, .Error = errTimeout, .Text = kTextTimedOut},
+    {.Code = wsa::kTooManySockets, .Report = true, .Error = errNoSockets, .Text = "Out of sockets"},
+    {.Code = wsa::kNetworkUnreachable, .Report = true, .Error = errNetUnreachable,
+     .Text = "Network unreachable"},
+    {.Code = wsa::kAddressNotAvailable, .Report = true, .Error = errAddressNotAvailable,
+     .Text = "Address not available"},
+    {.Code = wsa::kConnectionRefused, .Report = true, .Error = errRefused,
+     .Text = "Connection Refused"},
+    {.Code = wsa::kHostNotFound, .Report = true, .Error = errResolve,
+     .Text = "Address resolution error"},
+    {.Code = wsa::kTryAgain, .Report = true, .Error = errResolve,
+     .Text = "Address resolution error"},
+    {.Code = wsa::kNoRecovery, .Report = true, .Error = errResolve,
+     .Text = "Address resolution error"},
+    {.Code = wsa::kNoData, .Report = true, .Error = errResolve, .Text = "Address resolution error"},
+    {.Code = wsa::kHostUnreachable, .Report = true, .Error = errHostUnreachable,
+     .Text = "Host unreachable"},
+};
+
+const TSocketErrorRow* FindRow(std::uint16_t code) {
+  for (const TSocketErrorRow& row : kSocketErrors) {
+    if (row.Code == code) return &row;
+  }
+  return nullptr;
+}
+
+std::string UnexpectedText(std::uint16_t code) {
+  return "Unexpected internal error (WinSock Error Code: " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+TSocketFailure FailureFromWinSock(std::uint16_t code, bool quitRequested) {
+  if (code == 0) return {};
+  // After QUIT the server may close first: a send that finds no connection is expected.
+  if (code == wsa::kNotConnected && quitRequested) {
+    return {.Report = true, .Code = errInternal, .Text = UnexpectedText(code)};
+  }
+  const TSocketErrorRow* row = FindRow(code);
+  if (row == nullptr) return {.Report = true, .Code = errInternal, .Text = UnexpectedText(code)};
+  if (!row->Report) return {};
+  return {.Report = true, .Code = row->Error, .Text = row->Text};
+}
+
+support::TError SocketError(std::uint16_t code) {
+  const TSocketErrorRow* row = FindRow(code);
+  return {code, row != nullptr && *row->Text != '\0' ? row->Text : UnexpectedText(code)};
+}
+
 }  // namespace engine

@@ -1,8 +1,13 @@
 #pragma once
 // Socket error codes in the WinSock number space. The engine's messages are keyed by these
-// numbers, so every errno and getaddrinfo code the socket layer meets is mapped onto one.
-// Tests: tests/engine/socket_errors_test.cpp
+// numbers, so every errno and getaddrinfo code the socket layer meets is mapped onto one; one
+// table gives each number its text and the engine error a session reports for it.
+// Tests: tests/engine/socket_errors_test.cpp, tests/engine/ftp_paths_test.cpp (the table)
 #include <cstdint>
+#include <string>
+
+#include "engine/ftp_codes.h"
+#include "support/result.h"
 
 namespace engine {
 
@@ -49,5 +54,26 @@ inline constexpr std::uint16_t kNoData = 11004;            // WSANO_DATA
 std::uint16_t WinSockFromErrno(int error);
 // The WinSock code for a getaddrinfo result (EAI_*); `savedErrno` serves EAI_SYSTEM.
 std::uint16_t WinSockFromLookup(int gaiError, int savedErrno);
+
+// An engine error for a socket's WinSock code. `Report` is false for 0 and for 10038 (no
+// socket), which the engine does not count as errors; 10057 (not connected) is not reported
+// after a QUIT either.
+struct TSocketFailure {
+  bool Report = false;
+  FtpError Code = FtpError::errInternal;
+  std::string Text;
+};
+TSocketFailure FailureFromWinSock(std::uint16_t code, bool quitRequested);
+
+// The failure of a socket call as a value: Code is the WinSock number, Message its text.
+support::TError SocketError(std::uint16_t code);
+// The WinSock number of such a value; 0 for success.
+inline std::uint16_t SocketCode(const support::Status& status) {
+  return status ? 0 : static_cast<std::uint16_t>(status.Error().Code);
+}
+template <class T>
+std::uint16_t SocketCode(const support::Result<T>& result) {
+  return result ? 0 : static_cast<std::uint16_t>(result.Error().Code);
+}
 
 }  // namespace engine

@@ -28,57 +28,52 @@ std::uint16_t TMSocket::CountWouldBlock(std::uint16_t code) const {
   return code == wsa::kWouldBlock && !WouldBlockIsError ? 0 : code;
 }
 
-int TMSocket::Send(const void* buffer, int length) { return SendWith(buffer, length, 0); }
+support::Result<int> TMSocket::Send(const void* buffer, int length) {
+  return SendWith(buffer, length, 0);
+}
 
-int TMSocket::SendUrgent(const void* buffer, int length) {
+support::Result<int> TMSocket::SendUrgent(const void* buffer, int length) {
   return SendWith(buffer, length, MSG_OOB);
 }
 
-int TMSocket::SendWith(const void* buffer, int length, int flags) {
-  if (fd_ < 0) {
-    LastError = wsa::kNotSocket;
-    return 0;
-  }
+namespace {
+
+// A count of bytes, or the call's failure.
+support::Result<int> Count(support::Status status, ssize_t n) {
+  if (!status) return status.Error();
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+support::Result<int> TMSocket::SendWith(const void* buffer, int length, int flags) {
+  if (fd_ < 0) return Count(Outcome(wsa::kNotSocket), 0);
   if (length <= 0) return 0;
   // MSG_NOSIGNAL: a peer that went away is an error code, not a SIGPIPE.
   const ssize_t n = send(fd_, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
-  if (n > 0) {
-    LastError = 0;
-    return static_cast<int>(n);
-  }
-  if (n == 0) return 0;
+  if (n >= 0) return Count(Outcome(0), n);
   const int error = errno;
   // Only a send that would block asks for the next ready-to-send notification.
   if (error == EAGAIN && writeWatch_) writeWatch_->Rearm(POLLOUT);
-  LastError = CountWouldBlock(WinSockFromErrno(error));
-  return 0;
+  return Count(Outcome(CountWouldBlock(WinSockFromErrno(error))), 0);
 }
 
-int TMSocket::Receive(void* buffer, int size) {
-  if (fd_ < 0) {
-    LastError = wsa::kNotSocket;
-    return 0;
-  }
+support::Result<int> TMSocket::Receive(void* buffer, int size) {
+  if (fd_ < 0) return Count(Outcome(wsa::kNotSocket), 0);
   if (size <= 0) return 0;
   const ssize_t n = recv(fd_, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
   const int error = errno;
   // Reading re-enables the data notification, whatever the read found.
   if (!listening_ && readWatch_) readWatch_->Rearm(POLLIN);
-  if (n > 0) {
-    LastError = 0;
-    return static_cast<int>(n);
-  }
-  if (n == 0) {
-    // The end of the stream, unlike "nothing yet"; the close notification follows.
-    endOfStream_ = true;
-    LastError = 0;
-    return 0;
+  if (n >= 0) {
+    // 0 is the end of the stream, unlike "nothing yet"; the close notification follows.
+    if (n == 0) endOfStream_ = true;
+    return Count(Outcome(0), n);
   }
   const std::uint16_t code = error == EINTR ? wsa::kWouldBlock : WinSockFromErrno(error);
   // A failure ends the connection: the close notice that follows reports it too.
   if (code != wsa::kWouldBlock) readError_ = code;
-  LastError = CountWouldBlock(code);
-  return 0;
+  return Count(Outcome(CountWouldBlock(code)), 0);
 }
 
 int TMSocket::UnsentBytes() const {

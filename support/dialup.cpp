@@ -147,7 +147,8 @@ TError TDialUp::BringUp(const TPhoneBookEntry& entry, bool& started) {
 }
 
 int TDialUp::Dial() {
-  HangUp();  // a failure here shows in the new dial's outcome
+  // A failed hang-up is left unreported on purpose: it shows in the new dial's outcome.
+  (void)HangUp();
   TError error;
   const auto entry = ReadEntry(Entry, error);
   if (entry && (entry->Up.empty() || entry->Test.empty()))

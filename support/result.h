@@ -21,7 +21,7 @@ TError SystemError(int code, const std::string& what);
 inline TError LastSystemError(const std::string& what) { return SystemError(errno, what); }
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::move(value)) {}
   Result(TError error) : v_(std::move(error)) {}
@@ -38,7 +38,7 @@ class Result {
 
 // Success or an error, without a value. Default-constructed: success.
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
  public:
   Result() = default;
   Result(TError error) : failed_(true), error_(std::move(error)) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ftp_codes.h"
+#include "engine/socket_errors.h"
 #include "engine/ftp_detect.h"
 
 using namespace engine;

@@ -38,7 +38,7 @@ TEST(SocketConnect, ConnectsThenReportsReadyToSendOnceAndEchoes) {
     log.Attach(socket);
     AimAtLoopback(socket, peer.Port());
     socket.WouldBlockIsError = wouldBlockIsError;
-    socket.Connect();
+    Agree(socket, socket.Connect());
     // "In progress" is WinSock's would-block.
     EXPECT_EQ(socket.LastError, wouldBlockIsError ? 10035 : 0);
     ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("ready") == 1; }));
@@ -48,14 +48,14 @@ TEST(SocketConnect, ConnectsThenReportsReadyToSendOnceAndEchoes) {
     EXPECT_EQ(socket.GetLocalAddress(), "127.0.0.1");
     EXPECT_NE(socket.GetLocalPort(), 0);
     EXPECT_EQ(socket.GetRemoteAddress(), "127.0.0.1");
-    socket.Connect();  // already connected: refused, and the connection carries on
+    Agree(socket, socket.Connect());  // already connected: refused, and the connection carries on
     EXPECT_EQ(socket.LastError, 10056);
 
-    ASSERT_EQ(socket.Send("ping", 4), 4);
+    ASSERT_EQ(Bytes(socket, socket.Send("ping", 4)), 4);
     std::string echoed;
     socket.OnDataAvailable = [&] {
       char buffer[16];
-      const int n = socket.Receive(buffer, sizeof buffer);
+      const int n = Bytes(socket, socket.Receive(buffer, sizeof buffer));
       echoed.append(buffer, static_cast<size_t>(n));
     };
     ASSERT_TRUE(PumpUntil(loop, [&] { return echoed.size() >= 4; }));
@@ -77,7 +77,7 @@ TEST(SocketConnect, RefusedConnectionIsReportedByTheConnectEvent) {
   TSocketLog log;
   log.Attach(socket);
   AimAtLoopback(socket, refusing.Port());
-  socket.Connect();
+  Agree(socket, socket.Connect());
   EXPECT_EQ(socket.LastError, 0);
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
   PumpReady(loop);
@@ -106,10 +106,10 @@ TEST(SocketConnect, AttemptsThatCannotStartFailAtOnce) {
     TMSocket socket(loop);
     TSocketLog log;
     log.Attach(socket);
-    if (c.create) socket.CreateSocket();
+    if (c.create) Agree(socket, socket.CreateSocket());
     socket.SetAddress(c.address);
     socket.SetPort(21);
-    socket.Connect();
+    Agree(socket, socket.Connect());
     EXPECT_EQ(socket.LastError, c.error) << c.name;
     PumpReady(loop);
     EXPECT_TRUE(log.Events().empty()) << c.name;
@@ -137,7 +137,7 @@ TEST(SocketConnect, TimeOutEndsAConnectionThatHangs) {
     if (!c.handled) socket.OnTimeOut = nullptr;
     socket.TimeOut = 1;
     AimAtLoopback(socket, stalled.Port());
-    socket.Connect();
+    Agree(socket, socket.Connect());
     ASSERT_EQ(socket.LastError, 0) << c.name;
     ASSERT_TRUE(PumpUntil(loop, [&] { return !log.Events().empty(); })) << c.name;
     PumpForSecondTicks(loop, 2);
@@ -154,7 +154,7 @@ TEST(SocketConnect, ConnectingStopsTheTimeOut) {
   log.Attach(socket);
   socket.TimeOut = 1;
   AimAtLoopback(socket, peer.Port());
-  socket.Connect();
+  Agree(socket, socket.Connect());
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("connected") == 1; }));
   PumpForSecondTicks(loop, 2);
   EXPECT_EQ(log.Count("timeout"), 0);
@@ -165,12 +165,12 @@ TEST(SocketConnect, SocketsAreNonBlockingCloseOnExecAndNeverLeaked) {
   const size_t before = OpenDescriptors();
   {
     TMSocket socket(loop);
-    socket.CreateSocket();
+    Agree(socket, socket.CreateSocket());
     ASSERT_NE(socket.Handle(), -1);
     EXPECT_NE(fcntl(socket.Handle(), F_GETFD) & FD_CLOEXEC, 0);
     EXPECT_NE(fcntl(socket.Handle(), F_GETFL) & O_NONBLOCK, 0);
-    socket.RecreateSocket();
-    socket.CreateSocket();  // already has one: no second handle
+    Agree(socket, socket.RecreateSocket());
+    Agree(socket, socket.CreateSocket());  // already has one: no second handle
     EXPECT_EQ(OpenDescriptors(), before + 1);
   }
   EXPECT_EQ(OpenDescriptors(), before);

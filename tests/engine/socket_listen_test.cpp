@@ -19,7 +19,7 @@ namespace {
 
 void ListenOnLoopback(TMSocket& listener) {
   AimAtLoopback(listener, 0);
-  listener.Listen();
+  Agree(listener, listener.Listen());
   ASSERT_EQ(listener.LastError, 0);
   ASSERT_TRUE(listener.Listening());
 }
@@ -40,13 +40,13 @@ TEST(SocketListen, AcceptsAConnectionAndTalksOverIt) {
   std::string got;
   data.OnDataAvailable = [&] {
     char buffer[64];
-    const int n = data.Receive(buffer, sizeof buffer);
+    const int n = Bytes(data, data.Receive(buffer, sizeof buffer));
     got.append(buffer, static_cast<size_t>(n));
   };
   int offers = 0;
   listener.OnAccept = [&] {
     ++offers;
-    data.Accept(listener);
+    Agree(data, data.Accept(listener));
   };
   auto client = ConnectLoopback(port);
   ASSERT_NE(client, nullptr);
@@ -61,7 +61,7 @@ TEST(SocketListen, AcceptsAConnectionAndTalksOverIt) {
   EXPECT_NE(fcntl(data.Handle(), F_GETFL) & O_NONBLOCK, 0);
   EXPECT_EQ(log.Count("ready"), 1);  // room to send, once, as after a connect
 
-  ASSERT_EQ(data.Send("world", 5), 5);
+  ASSERT_EQ(Bytes(data, data.Send("world", 5)), 5);
   EXPECT_EQ(client->ReceiveExactly(5), "world");
   client->Close();
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("disconnected") == 1; }));
@@ -85,15 +85,15 @@ TEST(SocketListen, OffersAreToldOnceUntilAccepted) {
   EXPECT_EQ(log.Count("accept"), 1);
 
   TMSocket one(loop);
-  one.Accept(listener);
+  Agree(one, one.Accept(listener));
   EXPECT_EQ(one.LastError, 0);
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("accept") == 2; }));
   TMSocket two(loop);
-  two.Accept(listener);
+  Agree(two, two.Accept(listener));
   EXPECT_EQ(two.LastError, 0);
   // Nothing more is waiting: a third accept would block, and says so.
   TMSocket three(loop);
-  three.Accept(listener);
+  Agree(three, three.Accept(listener));
   EXPECT_EQ(three.LastError, 10035);
   EXPECT_EQ(three.Handle(), -1);
   EXPECT_FALSE(three.Connected());
@@ -106,14 +106,14 @@ TEST(SocketListen, FailuresAreReportedByNumber) {
 
   TMSocket second(loop);
   AimAtLoopback(second, taken.GetLocalPort());
-  second.Listen();
+  Agree(second, second.Listen());
   EXPECT_EQ(second.LastError, 10048);
   EXPECT_FALSE(second.Listening());
 
   TMSocket noHandle(loop);
-  noHandle.Listen();
+  Agree(noHandle, noHandle.Listen());
   EXPECT_EQ(noHandle.LastError, 10038);
   TMSocket data(loop);
-  data.Accept(noHandle);
+  Agree(data, data.Accept(noHandle));
   EXPECT_EQ(data.LastError, 10038);
 }

@@ -121,8 +121,8 @@ TEST(SocketLookup, FailedLookupLeavesNoEarlierAddressToConnectTo) {
   EXPECT_EQ(log.Events().back(), "resolved 11001");
   socket.UseResolvedAddress();
   socket.SetPort(21);
-  socket.CreateSocket();
-  socket.Connect();
+  Agree(socket, socket.CreateSocket());
+  Agree(socket, socket.Connect());
   EXPECT_EQ(socket.LastError, 10049);  // nothing to connect to, rather than the old address
 }
 
@@ -209,7 +209,7 @@ TEST(SocketLookup, TimeOutWithoutHandlerClosesTheSocketAndDropsTheLookup) {
   log.Attach(socket);
   socket.OnTimeOut = nullptr;
   socket.TimeOut = 1;
-  socket.CreateSocket();
+  Agree(socket, socket.CreateSocket());
   socket.ResolveHost("slow.example");
   ASSERT_TRUE(PumpUntil(loop, [&] { return log.Count("disconnected") == 1; }));
   EXPECT_EQ(socket.Handle(), -1);

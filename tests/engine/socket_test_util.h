@@ -12,11 +12,24 @@
 #include <vector>
 
 #include "engine/socket.h"
+#include "engine/socket_errors.h"
 #include "support/event_loop.h"
 #include "support/lookup_worker.h"
 #include "test_support/tcp_peer.h"
 
 namespace socket_tests {
+
+// A socket call's outcome as its WinSock number (0: success), checked to agree with
+// LastError, which the published interface still reads.
+inline std::uint16_t Agree(const engine::TMSocket& socket, const support::Status& outcome) {
+  EXPECT_EQ(engine::SocketCode(outcome), socket.LastError);
+  return engine::SocketCode(outcome);
+}
+// The bytes a Send or Receive moved (0 after a failure), checked the same way.
+inline int Bytes(const engine::TMSocket& socket, const support::Result<int>& outcome) {
+  EXPECT_EQ(engine::SocketCode(outcome), socket.LastError);
+  return outcome ? outcome.Value() : 0;
+}
 
 // Pumps until `done`; false when only the generous deadline (a hung test) ended it.
 inline bool PumpUntil(support::TEventLoop& loop, const std::function<bool()>& done) {
@@ -137,7 +150,7 @@ inline std::uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
 
 // Gives the socket a handle and 127.0.0.1:port as its address.
 inline void AimAtLoopback(engine::TMSocket& socket, std::uint16_t port) {
-  socket.CreateSocket();
+  ASSERT_EQ(Agree(socket, socket.CreateSocket()), 0);
   ASSERT_TRUE(socket.SetAddress("127.0.0.1"));
   socket.SetPort(port);
 }

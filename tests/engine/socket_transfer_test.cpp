@@ -59,7 +59,7 @@ class TLatchedPeer {
 
 void StartConnect(TMSocket& socket, std::uint16_t port) {
   AimAtLoopback(socket, port);
-  socket.Connect();
+  Agree(socket, socket.Connect());
   ASSERT_EQ(socket.LastError, 0);
 }
 
@@ -93,7 +93,7 @@ bool WaitReadable(const TMSocket& socket) {
 void Drain(TMSocket& socket, std::string& into) {
   char buffer[4096];
   for (;;) {
-    const int n = socket.Receive(buffer, sizeof buffer);
+    const int n = Bytes(socket, socket.Receive(buffer, sizeof buffer));
     if (n <= 0) return;
     into.append(buffer, static_cast<size_t>(n));
   }
@@ -133,7 +133,7 @@ TEST(SocketTransfer, PartialSendsDeliverEveryByteInOrder) {
     TMSocket socket(loop);
     TSocketLog log;
     log.Attach(socket);
-    socket.CreateSocket();
+    Agree(socket, socket.CreateSocket());
 
     size_t sent = 0;
     int ready = 0, depth = 0, maxDepth = 0, wouldBlocks = 0, shortSends = 0;
@@ -143,7 +143,7 @@ TEST(SocketTransfer, PartialSendsDeliverEveryByteInOrder) {
       maxDepth = std::max(maxDepth, ++depth);
       while (sent < payload.size()) {
         const int want = static_cast<int>(std::min<size_t>(65536, payload.size() - sent));
-        const int n = socket.Send(payload.data() + sent, want);
+        const int n = Bytes(socket, socket.Send(payload.data() + sent, want));
         sent += static_cast<size_t>(n);
         if (n < want) ++shortSends;
         if (n > 0) continue;
@@ -217,14 +217,14 @@ TEST(SocketTransfer, EndOfStreamIsToldApartFromNothingYet) {
   char buffer[16];
   for (const bool wouldBlockIsError : {false, true}) {
     t.socket.WouldBlockIsError = wouldBlockIsError;
-    EXPECT_EQ(t.socket.Receive(buffer, sizeof buffer), 0);
+    EXPECT_EQ(Bytes(t.socket, t.socket.Receive(buffer, sizeof buffer)), 0);
     EXPECT_EQ(t.socket.LastError, wouldBlockIsError ? 10035 : 0);
     EXPECT_FALSE(t.socket.EndOfStream());
   }
   t.socket.WouldBlockIsError = false;
   t.peer.Go();
   ASSERT_TRUE(WaitReadable(t.socket));
-  EXPECT_EQ(t.socket.Receive(buffer, sizeof buffer), 0);
+  EXPECT_EQ(Bytes(t.socket, t.socket.Receive(buffer, sizeof buffer)), 0);
   EXPECT_EQ(t.socket.LastError, 0);
   EXPECT_TRUE(t.socket.EndOfStream());
   bool closed = false;
@@ -249,13 +249,13 @@ TEST(SocketTransfer, SendToAPeerThatResetIsAnErrorNotASignal) {
   // The first send reports the reset, the next a broken pipe: both are errors, and without
   // MSG_NOSIGNAL the second would end this process with SIGPIPE.
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(t.socket.Send("x", 1), 0);
+    EXPECT_EQ(Bytes(t.socket, t.socket.Send("x", 1)), 0);
     EXPECT_EQ(t.socket.LastError, 10054);
   }
   bool closed = false;
   t.socket.OnDisconnected = [&] { closed = true; };
   ASSERT_TRUE(PumpUntil(t.loop, [&] { return closed; }));
-  EXPECT_EQ(t.socket.Send("x", 1), 0);
+  EXPECT_EQ(Bytes(t.socket, t.socket.Send("x", 1)), 0);
   EXPECT_EQ(t.socket.LastError, 10038);  // the handle is gone after the close notice
 }
 
