@@ -9,6 +9,7 @@
 #include "runner/commands/statement_table.h"
 #include "runner/commands/storage_family.h"
 #include "runner/commands/system_family.h"
+#include "runner/commands/web_family.h"
 #include "runner/commands/window_family.h"
 #include "support/text.h"
 
@@ -19,23 +20,13 @@ using support::TKeywordFamily;
 
 namespace {
 
-void RunHttp(const TStatementCall& c) { c.state.Http(c.runner, c.row, c.statement); }
-
-constexpr TStatementRow kHttpRows[] = {
-    {.keyword = TKeyword::HTTPGET, .run = RunHttp},
-    {.keyword = TKeyword::HTTPGETHEADER, .run = RunHttp},
-    {.keyword = TKeyword::HTTPGETDATE, .run = RunHttp},
-    {.keyword = TKeyword::HTTPPARSEURLS, .run = RunHttp},
-    {.keyword = TKeyword::HTTPPARSEFILES, .run = RunHttp},
-};
-
 using TParts = std::span<const TStatementRow> (*)();
 
 constexpr TParts kParts[] = {
     RunnerWindowStatements, BoxStatements,        UserWindowStatements, LocalFileStatements,
     RegistryStatements,     IniStatements,        TextFileStatements,   ZipStatements,
-    UnzipStatements,        EncryptionStatements, SystemStatements,     NotBuiltStatements,
-    [] { return std::span<const TStatementRow>(kHttpRows); },
+    UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
+    DialStatements,         SystemSettingStatements, HttpStatements,    NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).
@@ -51,7 +42,7 @@ struct TIndex {
 
 // The state every family keeps for one run, and the dispatch through the table.
 struct TFamilies {
-  TFamilyState state{.ZipFileSpecs = {}, .Http = MakeHttpHandler()};
+  TFamilyState state;
 
   void Run(runner::TScriptOltavo& runner, const support::TKeywordRow& row, const std::string& statement) {
     const TStatementRow* found = FindStatement(row.keyword);

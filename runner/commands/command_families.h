@@ -9,8 +9,4 @@ namespace runner_commands {
 
 void RegisterCommandFamilies(runner::TScriptOltavo& runner);
 
-// Web fetches: the family's entry point; the handler keeps the HTTP client's settings that last
-// for the run.
-runner::TCommandHandler MakeHttpHandler();
-
 }  // namespace runner_commands

@@ -65,15 +65,14 @@ void HangUp(runner::TScriptOltavo& runner, const std::string& argument) {
 
 }  // namespace
 
-bool RunDialStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                      const std::string& argument) {
-  if (keyword == TKeyword::DIAL)
-    Dial(runner, argument);
-  else if (keyword == TKeyword::HANGUP)
-    HangUp(runner, argument);
-  else
-    return false;
-  return true;
+std::span<const TStatementRow> DialStatements() {
+  static constexpr TStatementRow kRows[] = {
+      {.keyword = TKeyword::DIAL, .run = [](const TStatementCall& c) { Dial(c.runner, c.argument); }},
+      {.keyword = TKeyword::HANGUP,
+       .run = [](const TStatementCall& c) { HangUp(c.runner, c.argument); },
+       .skipsSeparator = true},
+  };
+  return kRows;
 }
 
 }  // namespace runner_commands

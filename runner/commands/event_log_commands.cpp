@@ -10,17 +10,9 @@ namespace runner_commands {
 using support::TEventKind;
 using support::TKeyword;
 
-bool RunEventLogStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                          const std::string& argument) {
-  TEventKind kind = TEventKind::Information;
-  if (keyword == TKeyword::EVENTLOGINFORMATION)
-    kind = TEventKind::Information;
-  else if (keyword == TKeyword::EVENTLOGWARNING)
-    kind = TEventKind::Warning;
-  else if (keyword == TKeyword::EVENTLOGERROR)
-    kind = TEventKind::Error;
-  else
-    return false;
+namespace {
+
+void WriteEvent(runner::TScriptOltavo& runner, TEventKind kind, const std::string& argument) {
   const auto [first, text] = runner::SplitTwoArgs(argument);
   long long category = 0;
   if (!support::TryParseInt(first, category)) category = 0;
@@ -31,7 +23,22 @@ bool RunEventLogStatement(runner::TScriptOltavo& runner, TKeyword keyword,
     runner.WriteTranscript(
         runner::TranscriptKind::trAlways,
         "   ---> Error: This user can't write to NT's Eventlogs: " + written.Error().Message);
-  return true;
+}
+
+template <TEventKind Kind>
+void WriteEventOf(const TStatementCall& c) {
+  WriteEvent(c.runner, Kind, c.argument);
+}
+
+}  // namespace
+
+std::span<const TStatementRow> EventLogStatements() {
+  static constexpr TStatementRow kRows[] = {
+      {.keyword = TKeyword::EVENTLOGERROR, .run = WriteEventOf<TEventKind::Error>},
+      {.keyword = TKeyword::EVENTLOGWARNING, .run = WriteEventOf<TEventKind::Warning>},
+      {.keyword = TKeyword::EVENTLOGINFORMATION, .run = WriteEventOf<TEventKind::Information>},
+  };
+  return kRows;
 }
 
 }  // namespace runner_commands

@@ -70,15 +70,13 @@ void Exec(runner::TScriptOltavo& runner, const std::string& argument, bool wait)
 
 }  // namespace
 
-bool RunExecStatement(runner::TScriptOltavo& runner, TKeyword keyword,
-                      const std::string& argument) {
-  if (keyword == TKeyword::LOCAL_EXEC)
-    Exec(runner, argument, false);
-  else if (keyword == TKeyword::LOCAL_EXECANDWAIT)
-    Exec(runner, argument, true);
-  else
-    return false;
-  return true;
+std::span<const TStatementRow> ExecStatements() {
+  static constexpr TStatementRow kRows[] = {
+      {.keyword = TKeyword::LOCAL_EXEC, .run = [](const TStatementCall& c) { Exec(c.runner, c.argument, false); }},
+      {.keyword = TKeyword::LOCAL_EXECANDWAIT,
+       .run = [](const TStatementCall& c) { Exec(c.runner, c.argument, true); }},
+  };
+  return kRows;
 }
 
 }  // namespace runner_commands

@@ -6,12 +6,13 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
-#include "runner/commands/command_families.h"
 #include "runner/commands/http_client.h"
 #include "runner/commands/http_text.h"
 #include "runner/commands/temp_download.h"
+#include "runner/commands/web_family.h"
 #include "runner/core/runner_error.h"
 #include "runner/core/script_loader.h"
 #include "runner/core/text_routines.h"
@@ -31,16 +32,6 @@ namespace {
 
 constexpr const char* kUserAgent = "Zandrel's Oltavo";
 constexpr size_t kMaxProxyHost = 255;
-
-// The proxy and port of the client stay as an earlier command set them until a later one
-// names others, for the rest of the run.
-struct THttpSettings {
-  std::string ProxyHost;
-  long ProxyPort = 8080;
-  bool ProxyAuthorization = false;
-  std::string ProxyUser, ProxyPassword;
-  std::optional<long> Port;
-};
 
 std::optional<long> PortNumber(const std::string& text) {
   long long v = 0;
@@ -149,7 +140,7 @@ void HttpGetHeader(runner::TScriptOltavo& runner, THttpRequest request, const st
   runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Header retrieved and saved in: " + path);
 }
 
-void HttpGetDate(runner::TScriptOltavo& runner, THttpRequest request) {
+void HttpGetDate(runner::TScriptOltavo& runner, THttpRequest request, const std::string& /*dir*/) {
   runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Getting Date for: " + request.Url);
   request.HeadOnly = true;
   const std::optional<THttpResponse> response = Exchange(runner, std::move(request), -1);
@@ -164,18 +155,19 @@ void HttpGetDate(runner::TScriptOltavo& runner, THttpRequest request) {
                          "   ---> Date Result now in HTTPDATE variable: " + day + ", Time: " + time);
 }
 
-void Fetch(runner::TScriptOltavo& runner, TKeyword k, const std::string& argument, THttpSettings& settings) {
-  THttpRequest request = ApplyHttpSettings(runner.Vars(), settings);
+using TFetch = void (*)(runner::TScriptOltavo& runner, THttpRequest request, const std::string& dir);
+
+// HTTPGET, HTTPGETHEADER and HTTPGETDATE: the request with the run's settings, the URL and the
+// download folder, then `fetch`.
+void Fetch(const TStatementCall& c, TFetch fetch, const char* missingUrl) {
+  THttpRequest request = ApplyHttpSettings(c.runner.Vars(), c.state.Http);
   const std::string defaultDir = DownloadFolder();
-  auto [url, dir] = runner::SplitTwoArgs(argument);
+  auto [url, dir] = runner::SplitTwoArgs(c.argument);
   if (dir.empty()) dir = defaultDir;
-  runner.Success = true;
-  if (url.empty())
-    return Fail(runner, k == TKeyword::HTTPGETDATE ? "URL is needed with HttpGetDate." : "URL is needed with HttpGet.");
+  c.runner.Success = true;
+  if (url.empty()) return Fail(c.runner, missingUrl);
   request.Url = url;
-  if (k == TKeyword::HTTPGET) HttpGet(runner, std::move(request), dir);
-  else if (k == TKeyword::HTTPGETHEADER) HttpGetHeader(runner, std::move(request), dir);
-  else HttpGetDate(runner, std::move(request));
+  fetch(c.runner, std::move(request), dir);
 }
 
 // HTTPPARSEURLS and HTTPPARSEFILES.
@@ -216,19 +208,20 @@ void Parse(runner::TScriptOltavo& runner, bool links, const std::string& stateme
 
 }  // namespace
 
-runner::TCommandHandler MakeHttpHandler() {
-  auto settings = std::make_shared<THttpSettings>();
-  return [settings](runner::TScriptOltavo& runner, const support::TKeywordRow& row, const std::string& statement) {
-    const std::string argument =
-        support::Trim(std::string_view(statement).substr(std::min(row.text.size(), statement.size())));
-    const TKeyword k = row.keyword;
-    if (k == TKeyword::HTTPGET || k == TKeyword::HTTPGETHEADER || k == TKeyword::HTTPGETDATE)
-      Fetch(runner, k, argument, *settings);
-    else if (k == TKeyword::HTTPPARSEURLS)
-      Parse(runner, true, statement, argument);
-    else if (k == TKeyword::HTTPPARSEFILES)
-      Parse(runner, false, statement, argument);
+std::span<const TStatementRow> HttpStatements() {
+  static constexpr TStatementRow kRows[] = {
+      {.keyword = TKeyword::HTTPGET,
+       .run = [](const TStatementCall& c) { Fetch(c, HttpGet, "URL is needed with HttpGet."); }},
+      {.keyword = TKeyword::HTTPGETHEADER,
+       .run = [](const TStatementCall& c) { Fetch(c, HttpGetHeader, "URL is needed with HttpGet."); }},
+      {.keyword = TKeyword::HTTPGETDATE,
+       .run = [](const TStatementCall& c) { Fetch(c, HttpGetDate, "URL is needed with HttpGetDate."); }},
+      {.keyword = TKeyword::HTTPPARSEURLS,
+       .run = [](const TStatementCall& c) { Parse(c.runner, true, c.statement, c.argument); }},
+      {.keyword = TKeyword::HTTPPARSEFILES,
+       .run = [](const TStatementCall& c) { Parse(c.runner, false, c.statement, c.argument); }},
   };
+  return kRows;
 }
 
 }  // namespace runner_commands

@@ -5,6 +5,7 @@
 // executor says so. A keyword of the keyword table (support/script_keywords) without a row,
 // or with two, is caught by tests/commands/statement_table_test.cpp; at run time a keyword
 // without a row is only "not available".
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,13 +15,22 @@
 
 namespace runner_commands {
 
+// The web-fetch family's HTTP client settings: the proxy and the port stay as an earlier
+// statement set them until a later one names others, for the rest of the run.
+struct THttpSettings {
+  std::string ProxyHost{};
+  long ProxyPort = 8080;
+  bool ProxyAuthorization = false;
+  std::string ProxyUser{}, ProxyPassword{};
+  std::optional<long> Port{};
+};
+
 // What a family keeps from one statement to the next, for one run. Each family owns its part.
 struct TFamilyState {
   // The file specifications ADDTOZIP collected, in order; PREPAREZIP empties the list, ZIP
   // keeps it.
-  std::vector<std::string> ZipFileSpecs;
-  // The web-fetch family: its entry point keeps the client's settings for the run.
-  runner::TCommandHandler Http;
+  std::vector<std::string> ZipFileSpecs{};
+  THttpSettings Http{};
 };
 
 struct TStatementCall {

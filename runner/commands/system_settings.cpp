@@ -9,34 +9,44 @@ using support::TKeyword;
 
 namespace {
 
-struct TSetting {
-  TKeyword keyword;
-  const char* variable;
-  bool firstArgumentOnly;  // else the whole rest, unquoted
-};
+// The dial-up settings keep only their first argument.
+void SetFirstArgument(const TStatementCall& c, const char* variable) {
+  c.runner.Vars().SetVar(variable, runner::SplitTwoArgs(c.argument).first);
+}
 
-constexpr TSetting kSettings[] = {
-    {TKeyword::DIALENTRY_SET, "DIALENTRY", true},
-    {TKeyword::DIALLOGINUSER_SET, "DIALLOGINUSER", true},
-    {TKeyword::DIALLOGINPASSWORD_SET, "DIALLOGINPASSWORD", true},
-    {TKeyword::RECVHOST, "RECVHOST", false},
-    {TKeyword::RECVUSER, "RECVUSER", false},
-    {TKeyword::RECVPASSWORD, "RECVPASSWORD", false},
-    {TKeyword::RECVPORT, "RECVPORT", false},
-    {TKeyword::RECVREMOTEPATH, "RECVPATH", false},
-};
+// The server-to-server settings keep the whole rest, unquoted.
+void SetRest(const TStatementCall& c, const char* variable) {
+  c.runner.Vars().SetVar(variable, runner::Unquote(c.argument));
+}
 
 }  // namespace
 
-bool RunSystemSetting(runner::TScriptOltavo& runner, TKeyword keyword,
-                      const std::string& argument) {
-  for (const TSetting& s : kSettings) {
-    if (s.keyword != keyword) continue;
-    runner.Vars().SetVar(s.variable, s.firstArgumentOnly ? runner::SplitTwoArgs(argument).first
-                                                         : runner::Unquote(argument));
-    return true;
-  }
-  return false;
+std::span<const TStatementRow> SystemSettingStatements() {
+  // The RECV... keywords are written without a trailing blank or "=": "RECVHOST=ftp2".
+  static constexpr TStatementRow kRows[] = {
+      {.keyword = TKeyword::DIALENTRY_SET,
+       .run = [](const TStatementCall& c) { SetFirstArgument(c, "DIALENTRY"); }},
+      {.keyword = TKeyword::DIALLOGINUSER_SET,
+       .run = [](const TStatementCall& c) { SetFirstArgument(c, "DIALLOGINUSER"); }},
+      {.keyword = TKeyword::DIALLOGINPASSWORD_SET,
+       .run = [](const TStatementCall& c) { SetFirstArgument(c, "DIALLOGINPASSWORD"); }},
+      {.keyword = TKeyword::RECVHOST,
+       .run = [](const TStatementCall& c) { SetRest(c, "RECVHOST"); },
+       .skipsSeparator = true},
+      {.keyword = TKeyword::RECVUSER,
+       .run = [](const TStatementCall& c) { SetRest(c, "RECVUSER"); },
+       .skipsSeparator = true},
+      {.keyword = TKeyword::RECVPASSWORD,
+       .run = [](const TStatementCall& c) { SetRest(c, "RECVPASSWORD"); },
+       .skipsSeparator = true},
+      {.keyword = TKeyword::RECVPORT,
+       .run = [](const TStatementCall& c) { SetRest(c, "RECVPORT"); },
+       .skipsSeparator = true},
+      {.keyword = TKeyword::RECVREMOTEPATH,
+       .run = [](const TStatementCall& c) { SetRest(c, "RECVPATH"); },
+       .skipsSeparator = true},
+  };
+  return kRows;
 }
 
 }  // namespace runner_commands

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -156,7 +158,7 @@ void TScriptOltavo::ShowAppAgain() {
 void TScriptOltavo::HaltaTimer() {
   halta_.SetEnabled(false);
   // The window stays up about a second more, with its events still served.
-  loop_.RunUntil([] { return false; }, support::Clock::now() + std::chrono::seconds(1));
+  support::WaitFor(loop_, [] { return false; }, {.Deadline = support::Clock::now() + std::chrono::seconds(1)});
   ExitRunner();
 }
 
@@ -238,17 +240,19 @@ int TScriptOltavo::ReadExitCode(bool failed) const {
 }
 
 void TScriptOltavo::WaitSeconds(long long seconds) {
-  if (seconds <= 0) return;
-  loop_.RunUntil([this] { return Finished() || loop_.Ending(); },
-                 support::Clock::now() + std::chrono::seconds(seconds));
-  PumpMessages();  // a signal that ended the wait cancels the run now
+  WaitMilliseconds(seconds > LLONG_MAX / 1000 ? LLONG_MAX : seconds * 1000);
 }
 
 void TScriptOltavo::WaitMilliseconds(long long ms) {
   if (ms <= 0) return;
-  loop_.RunUntil([this] { return Finished() || loop_.Ending(); },
-                 support::Clock::now() + std::chrono::milliseconds(ms));
-  PumpMessages();
+  // A wait longer than the clock can count lasts until the run ends, instead of overflowing
+  // into a deadline already past.
+  const support::Clock::time_point now = support::Clock::now();
+  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(support::Clock::time_point::max() - now);
+  const std::chrono::milliseconds wait(ms);
+  const support::Clock::time_point deadline = wait >= room ? support::Clock::time_point::max() : now + wait;
+  support::WaitFor(loop_, [] { return false; }, {.Deadline = deadline, .Stop = [this] { return Finished(); }});
+  PumpMessages();  // a signal that ended the wait cancels the run now
 }
 
 void TScriptOltavo::WaitFor(const std::function<bool()>& done) {

@@ -110,6 +110,20 @@ TEST(ScriptOltavo, SignalCancelsWithoutAskingAndFails) {
   EXPECT_EQ(run.runner->ProcessExitCode(), 1);
 }
 
+// A wait longer than the clock can count must not overflow into a deadline already past: it
+// lasts until the run is cancelled.
+TEST(ScriptOltavo, WaitTooLongForTheClockLastsUntilCancelled) {
+  for (const char* seconds : {"10000000000", "9223372036854775807"}) {
+    TRun run({}, std::string("LOG waiting\r\nWAITSECONDS ") + seconds + "\r\nLOG never\r\n");
+    support::TTimer cancel(run.loop, 300, [&] { run.loop.SetEnding(); });
+    run.RunToEnd();
+    EXPECT_EQ(run.runner->ProcessExitCode(), 1) << seconds;
+    const std::string history = TTempDir::ReadFile(run.dir.Str() + "/job.History.txt");
+    EXPECT_NE(history.find("waiting"), std::string::npos) << seconds;
+    EXPECT_EQ(history.find("never"), std::string::npos) << seconds;
+  }
+}
+
 TEST(ScriptOltavo, ConfirmedCancelAnsweredNoGoesOn) {
   TRun run({});
   ASSERT_TRUE(run.runner->FormCreate());

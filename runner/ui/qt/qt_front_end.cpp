@@ -4,6 +4,7 @@
 
 #include "runner/ui/qt/input_box.h"
 #include "runner/ui/qt/message_box.h"
+#include "support/wait_for.h"
 
 namespace runner_ui_qt {
 
@@ -56,7 +57,7 @@ void TQtFrontEnd::TranscriptLine(const std::string& line) { window_->AppendLine(
 void TQtFrontEnd::SetStatus(const std::string& text) { window_->SetStatus(Q(text)); }
 
 std::string TQtFrontEnd::WaitForBox(runner_ui::IPendingBox& box) {
-  loop_.RunUntil([&] { return box.Done(); }, support::Clock::time_point::max());
+  support::WaitFor(loop_, [&] { return box.Done(); });
   return box.Answer();
 }
 
