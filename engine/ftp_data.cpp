@@ -67,10 +67,10 @@ bool TMFtp::TypeAccepted(const std::string& reply) {
 }
 
 // Ends the operation after a refusal: the data sockets and the local file are dropped.
-void TMFtp::RefuseTransfer(FtpError error, const char* text) {
+void TMFtp::RefuseTransfer(FtpError error, const char* text, int systemError) {
   CloseDataQuietly();
   DropTransfer();
-  Error(error, text);
+  Error(error, text, systemError);
   Finish();
 }
 
@@ -128,7 +128,8 @@ void TMFtp::OpenDataConnection(TStep next) {
   if (!listening || port == 0) {
     const TSocketFailure failure = FailureFromWinSock(SocketCode(listening), false);
     RefuseTransfer(FtpError::errDataConnection,
-                   failure.Text.empty() ? "Cannot open a data port" : failure.Text.c_str());
+                   failure.Text.empty() ? "Cannot open a data port" : failure.Text.c_str(),
+                   SocketCode(listening));
     return;
   }
   std::string argument = address;
@@ -300,7 +301,9 @@ void TMFtp::TransferPartDone() {
   if (dataUse_ == TDataUse::Download && operationOk_) {
     if (localFile_.IsOpen()) {
       const support::Status committed = localFile_.Commit(SyncDownloads);
-      if (!committed) Error(FtpError::errLocalWrite, committed.Error().Message);
+      if (!committed) {
+        Error(FtpError::errLocalWrite, committed.Error().Message, committed.Error().Code);
+      }
     }
   }
   DropTransfer();
@@ -311,7 +314,7 @@ void TMFtp::DataSocketFailed(std::uint16_t code) {
   TSocketFailure failure = FailureFromWinSock(code, false);
   if (!failure.Report) failure.Text = "Data connection failed";
   pendingErrorText_ = failure.Text;
-  Fail(FtpError::errDataConnection, failure.Text);
+  Fail(FtpError::errDataConnection, failure.Text, code);
 }
 
 // Bytes moved: the server is alive, so both the no-progress deadline and the wait for the

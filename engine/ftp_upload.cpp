@@ -23,12 +23,13 @@ constexpr int kDrainTickMs = 100;
 
 }  // namespace
 
-void TMFtp::Upload(std::string_view localFile, std::string_view remoteFile) {
+TFtpOutcome TMFtp::Upload(std::string_view localFile, std::string_view remoteFile) {
   {
     const TCallScope call(*this);
     StartUpload(localFile, remoteFile);
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::StartUpload(std::string_view localFile, std::string_view remoteFile) {
@@ -178,7 +179,8 @@ void TMFtp::UploadSend() {
     if (!read || read.Value() == 0) {
       // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
       Error(FtpError::errLocalRead,
-            read ? "Local file changed during upload: " + TheFile : read.Error().Message);
+            read ? "Local file changed during upload: " + TheFile : read.Error().Message,
+            read ? 0 : read.Error().Code);
       UploadEnd();
       return;
     }
