@@ -26,13 +26,11 @@ TMFtp::TMFtp(support::TEventLoop& loop, TLookupFunction lookup)
     : loop_(loop),
       control_(loop, std::move(lookup)),
       data_(loop),
-      listener_(loop),
       keepAlive_(
           loop, 0, [this] { KeepAliveTick(); }, EventClass::Engine),
       replyDeadline_(loop, [this] { ReplyDeadlinePassed(); }),
       reconnectWait_(
           loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine),
-      dataDeadline_(loop, [this] { DataDeadlinePassed(); }),
       uploadDrain_(
           loop, 0, [this] { UploadDrainTick(); }, EventClass::Engine) {
   control_.OnHostResolved = [this] { HostResolved(); };
@@ -48,8 +46,7 @@ TMFtp::~TMFtp() {
   quitRequested_ = true;
   // Closed without events: nobody is left to hear them.
   control_.OnDisconnected = nullptr;
-  data_.OnDisconnected = nullptr;
-  listener_.OnDisconnected = nullptr;
+  data_.Close();
 }
 
 void TMFtp::SetServer(std::string_view value) { server_ = support::Trim(value); }

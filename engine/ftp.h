@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/data_connection.h"
 #include "engine/deadline.h"
 #include "engine/file_info.h"
 #include "engine/ftp_codes.h"
@@ -280,8 +281,7 @@ class TMFtp {
   void TransferCommandReply(const std::string& reply, TStep self);
   void BindData(TDataUse use);
   void DataOpened();
-  void DataAccepted();
-  void DataConnected();
+  void DataFailed(std::uint16_t code);
   void DataReadable();
   void DataEnded();
   void DataDeadlinePassed();
@@ -364,9 +364,8 @@ class TMFtp {
 
   support::TEventLoop& loop_;
   TMSocket control_;
-  // The data layer's sockets: the data connection and the active-mode listener.
-  TMSocket data_;
-  TMSocket listener_;
+  // The running transfer's data connection, its listener and its no-progress deadline.
+  TDataConnection data_;
   support::TTimer keepAlive_;
   TDeadline replyDeadline_;
   support::TTimer reconnectWait_;
@@ -412,7 +411,6 @@ class TMFtp {
   std::array<TErrorListener, 16> errorListeners_;
 
   // The running transfer or listing.
-  TDeadline dataDeadline_;  // no byte moved for ReplyTimeOut
   TDataUse dataUse_ = TDataUse::Download;
   TStep nextStep_;           // gets the reply to PORT (or "299" after PASV)
   std::string dataCommand_;  // RETR, STOR, APPE or LIST with its argument
@@ -420,7 +418,6 @@ class TMFtp {
   bool replyDone_ = false;
   bool aborting_ = false;
   int abortRepliesDue_ = 0;
-  bool dataOpen_ = false;
   bool appendMode_ = false;      // Append: whole file after the existing one
   bool replaceTarget_ = false;   // Download into a temporary file, renamed at the end
   bool targetExists_ = false;

@@ -164,7 +164,7 @@ void TMFtp::StorStep(const std::string& reply) {
 
 // Sends from the file until the socket would block; the next ready-to-send notice goes on.
 void TMFtp::UploadSend() {
-  if (dataUse_ != TDataUse::Upload || !dataOpen_ || !dataCommandSent_ || dataClosed_) return;
+  if (dataUse_ != TDataUse::Upload || !data_.Open() || !dataCommandSent_ || dataClosed_) return;
   if (uploadDrain_.Interval() > 0 && !aborting_) return;  // all sent already
   if (aborting_) {
     operationOk_ = false;
@@ -197,7 +197,7 @@ void TMFtp::UploadSend() {
   }
   Info(FtpInfo::infoProgress);
   // A handler of the progress may have cancelled, which ended the data connection already.
-  if (dataClosed_ || !dataOpen_) return;
+  if (dataClosed_ || !data_.Open()) return;
   if (uploadPosition_ >= UploadSize) UploadEnd();
 }
 
@@ -226,7 +226,7 @@ void TMFtp::UploadDrainTick() {
 void TMFtp::FinishUploadData() {
   CloseDataQuietly();
   localFile_.Abandon();  // the source: only closed
-  dataDeadline_.Stop();
+  data_.StopDeadline();
   Info(FtpInfo::infoTransferEnd);
   dataClosed_ = true;
   RestartReplyDeadline();
