@@ -26,13 +26,11 @@ TMFtp::TMFtp(support::TEventLoop& loop, TLookupFunction lookup)
     : loop_(loop),
       control_(loop, std::move(lookup)),
       data_(loop),
-      listener_(loop),
       keepAlive_(
           loop, 0, [this] { KeepAliveTick(); }, EventClass::Engine),
       replyDeadline_(loop, [this] { ReplyDeadlinePassed(); }),
       reconnectWait_(
           loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine),
-      dataDeadline_(loop, [this] { DataDeadlinePassed(); }),
       uploadDrain_(
           loop, 0, [this] { UploadDrainTick(); }, EventClass::Engine) {
   control_.OnHostResolved = [this] { HostResolved(); };
@@ -48,8 +46,7 @@ TMFtp::~TMFtp() {
   quitRequested_ = true;
   // Closed without events: nobody is left to hear them.
   control_.OnDisconnected = nullptr;
-  data_.OnDisconnected = nullptr;
-  listener_.OnDisconnected = nullptr;
+  data_.Close();
 }
 
 void TMFtp::SetServer(std::string_view value) { server_ = support::Trim(value); }
@@ -126,12 +123,19 @@ void TMFtp::FireInfo(FtpInfo info, const std::string& text) {
   }
 }
 
-void TMFtp::Error(FtpError error, std::string text) {
+void TMFtp::Error(FtpError error, std::string text, int systemError) {
   lastErrorCode_ = static_cast<int>(error);
   pendingErrorText_.clear();
   if (reconnecting_) return;
   operationOk_ = false;
   lastErrorText_ = text;
+  // The last error told is the one the operation ended with (a loss reported before a
+  // time-out is only its consequence).
+  outcome_.Ok = false;
+  outcome_.Error = error;
+  outcome_.Text = text;
+  outcome_.SystemError = systemError;
+  outcome_.Reply = judgedReply_ != nullptr ? *judgedReply_ : std::string();
   if (callDepth_ > 0) {
     loop_.Post(
         [alive = std::weak_ptr<char>(alive_), this, error, text] {
@@ -157,7 +161,7 @@ void TMFtp::FireError(FtpError error, const std::string& text) {
 
 // Closes the data sockets and the control connection (whose loss handling runs at once),
 // then reports the error.
-void TMFtp::Fail(FtpError error, std::string text) {
+void TMFtp::Fail(FtpError error, std::string text, int systemError) {
   lastErrorCode_ = static_cast<int>(error);
   CloseDataQuietly();
   DropTransfer();
@@ -169,8 +173,14 @@ void TMFtp::Fail(FtpError error, std::string text) {
   } else {
     CloseQuietly();
   }
-  Error(error, std::move(text));
-  if (attemptOfReconnect) ConnectionLost();
+  const std::weak_ptr<char> alive = alive_;
+  Error(error, std::move(text), systemError);
+  if (alive.expired()) return;
+  if (attemptOfReconnect) {
+    ConnectionLost();
+  } else {
+    ConnectAttemptOver();
+  }
 }
 
 void TMFtp::CloseQuietly() {
@@ -185,7 +195,7 @@ bool TMFtp::CheckSocketError(std::uint16_t code) {
   const TSocketFailure failure = FailureFromWinSock(code, quitRequested_);
   if (!failure.Report) return false;
   pendingErrorText_ = failure.Text;
-  Fail(failure.Code, failure.Text);
+  Fail(failure.Code, failure.Text, code);
   return true;
 }
 
@@ -319,15 +329,23 @@ void TMFtp::HandleLine(const std::string& line) {
   const TStep step = step_;
   if (step.Handle == nullptr) return;  // nothing awaited: an unsolicited reply
   SetStep({});
+  // A step that pumps the loop (a need answered by a dialog) may judge another reply inside.
+  const std::weak_ptr<char> alive = alive_;
+  const std::string* outer = std::exchange(judgedReply_, &line);
   (this->*step.Handle)(line);
+  if (!alive.expired()) judgedReply_ = outer;
 }
 
 // --- Operations ------------------------------------------------------------------------------
 
 bool TMFtp::StartOperation(TFtpOperation operation) {
+  // The keep-alive's listing and the return to the directory of a lost connection are the
+  // engine's own: the caller's last outcome stays as it was.
+  const bool callers = operation != TFtpOperation::KeepAliveList && !restoringDirectory_;
   if (!connected_) {
     Info(FtpInfo::infoStatus, kTextNotConnected);
     operationOk_ = false;
+    if (callers) RefuseOutcome(kTextNotConnected);
     return false;
   }
   // A keep-alive NOOP in flight is not the caller's business: its reply is awaited (within
@@ -342,8 +360,10 @@ bool TMFtp::StartOperation(TFtpOperation operation) {
   if (busy_ || !loggedIn_) {
     Info(FtpInfo::infoBusy);
     operationOk_ = false;
+    if (callers) RefuseOutcome("Already busy");
     return false;
   }
+  if (callers) BeginOutcome();
   busy_ = true;
   pending_ = operation;
   finishPosted_ = false;
@@ -390,6 +410,9 @@ void TMFtp::HandleMessage(const TSocketMessage& message) {
       if (alive.expired()) return;
     }
     Finished(std::exchange(pending_, TFtpOperation::None));
+    if (alive.expired()) return;
+    if (!operationOk_) outcome_.Ok = false;
+    DeliverOutcome();
   } else if (message.Msg == kMsgConnectionGone) {
     busy_ = false;
     keepAlive_.SetInterval(0);
@@ -399,6 +422,48 @@ void TMFtp::HandleMessage(const TSocketMessage& message) {
       handler();
     }
   }
+}
+
+// --- Outcomes ------------------------------------------------------------------------------
+
+void TMFtp::BeginOutcome() {
+  outcome_ = {};
+  outcomeDue_ = true;
+}
+
+// An operation that could not start: its outcome is known at once, and nothing is delivered.
+void TMFtp::RefuseOutcome(const char* text) {
+  outcome_ = {.Ok = false, .Error = {}, .Text = text, .Reply = {}, .SystemError = 0};
+  outcomeDue_ = false;
+}
+
+// Once per operation; never inside the call that started it.
+void TMFtp::DeliverOutcome() {
+  if (!outcomeDue_) return;
+  if (callDepth_ > 0) {
+    loop_.Post(
+        [alive = std::weak_ptr<char>(alive_), this] {
+          if (!alive.expired()) DeliverOutcome();
+        },
+        EventClass::Engine);
+    return;
+  }
+  outcomeDue_ = false;
+  connectDue_ = false;
+  if (OnOperationDone) {
+    const auto handler = OnOperationDone;
+    handler(outcome_);
+  }
+}
+
+// A connect that failed before the login, with no further attempt scheduled, has ended.
+void TMFtp::ConnectAttemptOver() {
+  if (!connectDue_ || loggedIn_ || reconnectWaiting_ || ControlOpen() ||
+      control_.LookupPending()) {
+    return;
+  }
+  outcome_.Ok = false;
+  DeliverOutcome();
 }
 
 void TMFtp::Finished(TFtpOperation operation) {

@@ -8,7 +8,9 @@
 // Every operation is asynchronous inside: it sends a command, installs the step that judges
 // the reply and returns; completion is posted to the loop (message 2128), so events never fire
 // inside the call that started the operation. With Asynchronous false the public operation
-// then pumps the loop until it has finished. Each awaited reply has a deadline (ReplyTimeOut):
+// then pumps the loop until it has finished and returns its outcome (TFtpOutcome); with
+// Asynchronous true the returned value tells only a refusal at the start, and the outcome comes
+// once through OnOperationDone. Either way LastOutcome() keeps it. Each awaited reply has a deadline (ReplyTimeOut):
 // a server that goes silent ends the operation with error 7.
 //
 // Files: ftp.cpp (events, sending, reading, failing, finishing), ftp_connect.cpp (connect,
@@ -26,9 +28,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/data_connection.h"
 #include "engine/deadline.h"
 #include "engine/file_info.h"
 #include "engine/ftp_codes.h"
+#include "engine/ftp_outcome.h"
 #include "engine/ftp_reply.h"
 #include "engine/server_type.h"
 #include "engine/socket.h"
@@ -125,6 +129,8 @@ class TMFtp {
   // The last reported FtpError code; 0 when none since the operation began.
   int LastErrorCode() const { return lastErrorCode_; }
   bool OperationOk() const { return operationOk_; }
+  // The outcome of the last operation the caller started (so far, while it runs).
+  const TFtpOutcome& LastOutcome() const { return outcome_; }
   // Name of the step waiting for a reply, "" when none (for traces and tests).
   const char* StepName() const { return step_.Name; }
 
@@ -138,6 +144,9 @@ class TMFtp {
   // Kept for callers written against the published interface; the engine never fires them.
   std::function<void()> OnFileFound, OnIndexFileReceived, OnResolvedLinks, OnFileTransferred;
   TReconnectQuestion OnReconnectQuestion;
+  // Once per operation the caller started (Connect: when logged in or given up), after the
+  // operation's own event.
+  std::function<void(const TFtpOutcome&)> OnOperationDone;
   // Each step change, by name ("USER", "PASS", "" when none): a trace for debugging.
   std::function<void(const char* step)> OnStepChange;
 
@@ -148,16 +157,16 @@ class TMFtp {
   void RemoveErrorListener(int slot);
 
   // --- Operations ----------------------------------------------------------------------
-  void Connect();
-  void Quit();
+  TFtpOutcome Connect();
+  TFtpOutcome Quit();
   void Cancel();
-  void ChangeDir(std::string_view dir);
-  void ChangeDirUp();
-  void MakeDir(std::string_view name);
-  void RemoveDir(std::string_view name);
-  void DeleteFile(std::string_view name);
-  void Rename(std::string_view oldName, std::string_view newName);
-  void SendCommand(std::string_view command);
+  TFtpOutcome ChangeDir(std::string_view dir);
+  TFtpOutcome ChangeDirUp();
+  TFtpOutcome MakeDir(std::string_view name);
+  TFtpOutcome RemoveDir(std::string_view name);
+  TFtpOutcome DeleteFile(std::string_view name);
+  TFtpOutcome Rename(std::string_view oldName, std::string_view newName);
+  TFtpOutcome SendCommand(std::string_view command);
   // SendCommand and wait until it finished; the failure is "Command failed: " + the reply for
   // a 4xx or 5xx answer, or the error that ended the command (its Code is the reply's number,
   // or 0 when no reply came).
@@ -168,12 +177,12 @@ class TMFtp {
   // (needResumeMode): "Resume" continues it from the server's size, "Append" adds the whole
   // remote file after it, "Overwrite" or nothing replaces it (only once the transfer was
   // confirmed), any other answer skips the transfer.
-  void Download(std::string_view remoteFile, std::string_view localFile);
+  TFtpOutcome Download(std::string_view remoteFile, std::string_view localFile);
   // STOR localFile as remoteFile; over an existing non-empty remote file the same question:
   // "Resume" continues it (REST), "Append" uses APPE.
-  void Upload(std::string_view localFile, std::string_view remoteFile);
+  TFtpOutcome Upload(std::string_view localFile, std::string_view remoteFile);
   // LIST (with FileMask) into Files and Directories, or from the directory cache.
-  void List();
+  TFtpOutcome List();
   // Looks Name up in Files (ASCII case-insensitive); false (Info.FileName empty) when absent.
   bool FindFile(std::string_view name, MFtpFileInfo& info) const;
 
@@ -213,12 +222,14 @@ class TMFtp {
   // Both fire at once, except inside a public call, whose outcome must reach the caller
   // only after the call returned: then they are posted to the loop.
   void Info(FtpInfo info, std::string text = {});
-  void Error(FtpError error, std::string text = {});
-  void Fail(FtpError error, std::string text = {});
+  // `systemError`: the WinSock number or errno behind the error, for the outcome.
+  void Error(FtpError error, std::string text = {}, int systemError = 0);
+  void Fail(FtpError error, std::string text = {}, int systemError = 0);
   bool CheckSocketError(std::uint16_t code);
   std::string AskNeed(TMFtpInfoNeeded need, std::string current);
 
   // Connecting and losing the connection (ftp_connect.cpp).
+  void StartConnect();
   void ConnectionAttempt();
   void HostResolved();
   void SocketConnected();
@@ -270,8 +281,7 @@ class TMFtp {
   void TransferCommandReply(const std::string& reply, TStep self);
   void BindData(TDataUse use);
   void DataOpened();
-  void DataAccepted();
-  void DataConnected();
+  void DataFailed(std::uint16_t code);
   void DataReadable();
   void DataEnded();
   void DataDeadlinePassed();
@@ -281,7 +291,7 @@ class TMFtp {
   void SendDataCommand(TStep step);
   void CloseDataQuietly();
   void TransferPartDone();
-  void RefuseTransfer(FtpError error, const char* text);
+  void RefuseTransfer(FtpError error, const char* text, int systemError = 0);
   void SkipTransfer();
   bool AbortReplyArrived(const std::string& reply);
   void AbortStep(const std::string& reply);
@@ -338,6 +348,11 @@ class TMFtp {
   };
 
   void FireInfo(FtpInfo info, const std::string& text);
+  // The outcome of the caller's operation: begun, then delivered once (posted to the loop).
+  void BeginOutcome();
+  void RefuseOutcome(const char* text);
+  void DeliverOutcome();
+  void ConnectAttemptOver();
   void FireError(FtpError error, const std::string& text);
   void DataAvailable();
   void FlushOutgoing();
@@ -349,9 +364,8 @@ class TMFtp {
 
   support::TEventLoop& loop_;
   TMSocket control_;
-  // The data layer's sockets: the data connection and the active-mode listener.
-  TMSocket data_;
-  TMSocket listener_;
+  // The running transfer's data connection, its listener and its no-progress deadline.
+  TDataConnection data_;
   support::TTimer keepAlive_;
   TDeadline replyDeadline_;
   support::TTimer reconnectWait_;
@@ -383,6 +397,10 @@ class TMFtp {
   std::string pendingErrorText_;
   std::string lastErrorText_;
   int lastErrorCode_ = 0;
+  TFtpOutcome outcome_;
+  bool outcomeDue_ = false;    // the caller's operation has not delivered its outcome yet
+  bool connectDue_ = false;    // Connect's outcome waits for the login or its failure
+  const std::string* judgedReply_ = nullptr;  // the final reply a step is judging
   bool operationOk_ = true;
   std::string operand_;   // RMD's directory, RNTO's new name
   std::string outgoing_;  // the rest of a command the socket could not take at once
@@ -393,7 +411,6 @@ class TMFtp {
   std::array<TErrorListener, 16> errorListeners_;
 
   // The running transfer or listing.
-  TDeadline dataDeadline_;  // no byte moved for ReplyTimeOut
   TDataUse dataUse_ = TDataUse::Download;
   TStep nextStep_;           // gets the reply to PORT (or "299" after PASV)
   std::string dataCommand_;  // RETR, STOR, APPE or LIST with its argument
@@ -401,7 +418,6 @@ class TMFtp {
   bool replyDone_ = false;
   bool aborting_ = false;
   int abortRepliesDue_ = 0;
-  bool dataOpen_ = false;
   bool appendMode_ = false;      // Append: whole file after the existing one
   bool replaceTarget_ = false;   // Download into a temporary file, renamed at the end
   bool targetExists_ = false;

@@ -18,12 +18,13 @@ constexpr const char* kTextNoReply = "Command failed: no reply from server";
 
 }  // namespace
 
-void TMFtp::ChangeDir(std::string_view dir) {
+TFtpOutcome TMFtp::ChangeDir(std::string_view dir) {
   {
     const TCallScope call(*this);
     StartChangeDir(dir);
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::StartChangeDir(std::string_view dir) {
@@ -36,13 +37,14 @@ void TMFtp::StartChangeDir(std::string_view dir) {
   SendLine("CWD " + AddSlash(target, false), {"CWD", &TMFtp::CwdStep});
 }
 
-void TMFtp::ChangeDirUp() {
+TFtpOutcome TMFtp::ChangeDirUp() {
   {
     const TCallScope call(*this);
-    if (!StartOperation(TFtpOperation::ChangeDirUp)) return;
+    if (!StartOperation(TFtpOperation::ChangeDirUp)) return outcome_;
     SendLine("CDUP", {"CDUP", &TMFtp::CwdStep});
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::CwdStep(const std::string& reply) {
@@ -73,24 +75,29 @@ void TMFtp::PwdStep(const std::string& reply) {
   Finish();
 }
 
-void TMFtp::MakeDir(std::string_view name) {
+TFtpOutcome TMFtp::MakeDir(std::string_view name) {
   {
     const TCallScope call(*this);
-    if (!StartOperation(TFtpOperation::MakeDir)) return;
+    if (!StartOperation(TFtpOperation::MakeDir)) return outcome_;
     SendLine("MKD " + std::string(name), {"MKD", &TMFtp::GenericStep});
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
-void TMFtp::RemoveDir(std::string_view name) {
+TFtpOutcome TMFtp::RemoveDir(std::string_view name) {
   {
     const TCallScope call(*this);
-    if (name.empty()) return;
-    if (!StartOperation(TFtpOperation::RemoveDir)) return;
+    if (name.empty()) {
+      RefuseOutcome("No directory name");
+      return outcome_;
+    }
+    if (!StartOperation(TFtpOperation::RemoveDir)) return outcome_;
     operand_ = std::string(name);  // the step needs the name for the cache
     SendLine("RMD " + operand_, {"RMD", &TMFtp::RmdStep});
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::RmdStep(const std::string& reply) {
@@ -104,21 +111,32 @@ void TMFtp::RmdStep(const std::string& reply) {
   Finish();
 }
 
-void TMFtp::DeleteFile(std::string_view name) {
+TFtpOutcome TMFtp::DeleteFile(std::string_view name) {
   {
     const TCallScope call(*this);
-    if (name.empty()) return;
-    if (!StartOperation(TFtpOperation::Delete)) return;
+    if (name.empty()) {
+      RefuseOutcome("No file name");
+      return outcome_;
+    }
+    if (!StartOperation(TFtpOperation::Delete)) return outcome_;
     SendLine("DELE " + std::string(name), {"DELE", &TMFtp::GenericStep});
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
-void TMFtp::Rename(std::string_view oldName, std::string_view newName) {
+TFtpOutcome TMFtp::Rename(std::string_view oldName, std::string_view newName) {
   {
     const TCallScope call(*this);
-    if (oldName.empty() || oldName == newName) return;
-    if (!StartOperation(TFtpOperation::Rename)) return;
+    if (oldName.empty()) {
+      RefuseOutcome("No file name");
+      return outcome_;
+    }
+    if (oldName == newName) {
+      outcome_ = {};  // nothing to do
+      return outcome_;
+    }
+    if (!StartOperation(TFtpOperation::Rename)) return outcome_;
     if (HasLineBreak(newName)) {
       // Refused before RNFR, so no half-done rename is left on the server.
       Error(FtpError::errCommand, kTextBadArgument);
@@ -129,6 +147,7 @@ void TMFtp::Rename(std::string_view oldName, std::string_view newName) {
     }
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::RnfrStep(const std::string& reply) {
@@ -152,20 +171,23 @@ void TMFtp::GenericStep(const std::string& reply) {
   Finish();
 }
 
-void TMFtp::SendCommand(std::string_view command) {
+TFtpOutcome TMFtp::SendCommand(std::string_view command) {
   const TCallScope call(*this);
   if (command.empty()) {
     // Only the ready event; never while another operation runs, whose finish it would fake.
     if (busy_) {
       Info(FtpInfo::infoBusy);
+      RefuseOutcome("Already busy");
     } else {
+      outcome_ = {};
       control_.PostMessage(kMsgOperationFinished);
     }
-    return;
+    return outcome_;
   }
-  if (!StartOperation(TFtpOperation::None)) return;
+  if (!StartOperation(TFtpOperation::None)) return outcome_;
   LastType.clear();  // the command may change the server's type
   SendLine(std::string(command), {"command", &TMFtp::GenericStep});
+  return outcome_;
 }
 
 support::Status TMFtp::Quote(std::string_view command) {
@@ -189,14 +211,15 @@ support::Status TMFtp::Quote(std::string_view command) {
   return {};
 }
 
-void TMFtp::Quit() {
+TFtpOutcome TMFtp::Quit() {
   {
     const TCallScope call(*this);
     quitRequested_ = true;
-    if (!StartOperation(TFtpOperation::None)) return;
+    if (!StartOperation(TFtpOperation::None)) return outcome_;
     SendLine("QUIT", {"QUIT", &TMFtp::QuitStep});
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::QuitStep(const std::string& reply) {

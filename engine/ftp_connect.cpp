@@ -1,5 +1,6 @@
 // TMFtp: connecting (name look-up, TCP connect, greeting), losing the control connection,
 // the reconnect after a loss, and cancelling a connection attempt.
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -17,8 +18,25 @@ constexpr const char* kTextNoServer = "No server to connect to";
 
 }  // namespace
 
-void TMFtp::Connect() {
-  const TCallScope call(*this);
+TFtpOutcome TMFtp::Connect() {
+  {
+    const TCallScope call(*this);
+    StartConnect();
+  }
+  if (!asynchronous_) {
+    const std::weak_ptr<char> alive = alive_;
+    // The look-up, the connect and each reply have their deadlines; this only waits for them.
+    while (!alive.expired() && connectDue_ && !loop_.Ending()) {
+      loop_.RunUntil([&] { return alive.expired() || !connectDue_; },
+                     support::Clock::now() + std::chrono::hours(1));
+    }
+  }
+  return outcome_;
+}
+
+void TMFtp::StartConnect() {
+  BeginOutcome();
+  connectDue_ = true;
   quitRequested_ = false;
   reconnecting_ = false;
   reconnectCounter_ = 0;
@@ -132,11 +150,13 @@ void TMFtp::ConnectionLost() {
       return;
     }
   }
+  const std::weak_ptr<char> alive = alive_;
   if (announceLoss_) {
     AnnounceLossNow();
   } else {
     EndRunningOperation();
   }
+  if (!alive.expired()) ConnectAttemptOver();
 }
 
 // Asks (when the retries are used up) and schedules the next attempt; reconnectWaiting_

@@ -67,10 +67,10 @@ bool TMFtp::TypeAccepted(const std::string& reply) {
 }
 
 // Ends the operation after a refusal: the data sockets and the local file are dropped.
-void TMFtp::RefuseTransfer(FtpError error, const char* text) {
+void TMFtp::RefuseTransfer(FtpError error, const char* text, int systemError) {
   CloseDataQuietly();
   DropTransfer();
-  Error(error, text);
+  Error(error, text, systemError);
   Finish();
 }
 
@@ -85,23 +85,15 @@ void TMFtp::SkipTransfer() {
 
 void TMFtp::DropTransfer() {
   localFile_.Abandon();
-  dataDeadline_.Stop();
+  data_.StopDeadline();
   aborting_ = false;
   abortRepliesDue_ = 0;
   listingParser_.reset();
 }
 
 void TMFtp::CloseDataQuietly() {
-  data_.OnConnected = nullptr;
-  data_.OnDisconnected = nullptr;
-  data_.OnDataAvailable = nullptr;
-  data_.OnReadyToSend = nullptr;
-  data_.OnTimeOut = nullptr;
-  listener_.OnAccept = nullptr;
   uploadDrain_.SetInterval(0);
   data_.Close();
-  listener_.Close();
-  dataOpen_ = false;
 }
 
 void TMFtp::OpenDataConnection(TStep next) {
@@ -120,17 +112,16 @@ void TMFtp::OpenDataConnection(TStep next) {
   // The listener takes the control connection's local address, so the server can reach it
   // the way it reached us.
   const std::string address = control_.GetLocalAddress();
-  support::Status listening = listener_.RecreateSocket();
-  listener_.SetAddress(address);
-  listener_.SetPort(0);
-  if (listening) listening = listener_.Listen();
-  const std::uint16_t port = listening ? listener_.GetLocalPort() : 0;
-  if (!listening || port == 0) {
+  const support::Result<std::uint16_t> listening =
+      data_.Listen(address, control_.GetRemoteAddress());
+  if (!listening) {
     const TSocketFailure failure = FailureFromWinSock(SocketCode(listening), false);
     RefuseTransfer(FtpError::errDataConnection,
-                   failure.Text.empty() ? "Cannot open a data port" : failure.Text.c_str());
+                   failure.Text.empty() ? "Cannot open a data port" : failure.Text.c_str(),
+                   SocketCode(listening));
     return;
   }
+  const std::uint16_t port = listening.Value();
   std::string argument = address;
   std::replace(argument.begin(), argument.end(), '.', ',');
   argument.append(",").append(std::to_string(port / 256));
@@ -144,14 +135,7 @@ void TMFtp::PasvStep(const std::string& reply) {
     RefuseTransfer(FtpError::errCommand, reply.c_str());
     return;
   }
-  // A socket that cannot be made fails the connect below (10038, no socket).
-  (void)data_.RecreateSocket();
-  data_.TimeOut = TimeOut;
-  data_.SetAddress(control_.GetRemoteAddress());
-  data_.SetPort(port);
-  data_.OnConnected = [this] { DataConnected(); };
-  data_.OnTimeOut = [this] { DataSocketFailed(wsa::kTimedOut); };
-  const support::Status connecting = data_.Connect();
+  const support::Status connecting = data_.Connect(control_.GetRemoteAddress(), port, TimeOut);
   if (!connecting) {
     DataSocketFailed(SocketCode(connecting));
     return;
@@ -190,11 +174,19 @@ void TMFtp::TransferCommandReply(const std::string& reply, TStep self) {
 // Who hears the data connection, and its deadline (restarted before the transfer command).
 void TMFtp::BindData(TDataUse use) {
   dataUse_ = use;
-  data_.OnDataAvailable = [this] { DataReadable(); };
-  data_.OnDisconnected = [this] { DataEnded(); };
-  data_.OnReadyToSend = use == TDataUse::Upload ? std::function<void()>([this] { UploadSend(); })
-                                                : std::function<void()>();
-  if (!Passive) listener_.OnAccept = [this] { DataAccepted(); };
+  data_.SetHandlers({
+      .Opened = [this] { DataOpened(); },
+      .Readable = [this] { DataReadable(); },
+      .ReadyToSend = use == TDataUse::Upload ? std::function<void()>([this] { UploadSend(); })
+                                             : std::function<void()>(),
+      .Ended = [this] { DataEnded(); },
+      .Failed = [this](std::uint16_t code) { DataFailed(code); },
+      .Stalled = [this] { DataDeadlinePassed(); },
+      .Refused =
+          [this](const std::string& peer) {
+            Info(FtpInfo::infoStatus, "Refused a data connection from " + peer);
+          },
+  });
   if (buffer_.empty()) buffer_.resize(kDataBuffer);
   DataProgress();
 }
@@ -203,41 +195,19 @@ void TMFtp::SendDataCommand(TStep step) {
   if (!SendLine(dataCommand_, step)) return;
   dataCommandSent_ = true;
   // The connection may be open already (passive): the upload starts now.
-  if (dataUse_ == TDataUse::Upload && dataOpen_) UploadSend();
+  if (dataUse_ == TDataUse::Upload && data_.Open()) UploadSend();
 }
 
-void TMFtp::DataConnected() {
-  if (data_.LastError != 0) {
-    if (!aborting_) DataSocketFailed(data_.LastError);
-    return;
+// A failure while aborting is the end the abort expects: a connection that was open has ended.
+void TMFtp::DataFailed(std::uint16_t code) {
+  if (!aborting_) {
+    DataSocketFailed(code);
+  } else if (data_.Open()) {
+    DataEnded();
   }
-  DataOpened();
-}
-
-// Active mode: only the server's address may connect; anyone else is turned away and the
-// listener waits on (within the deadline).
-void TMFtp::DataAccepted() {
-  const support::Status accepted = data_.Accept(listener_);
-  if (!accepted) {
-    if (SocketCode(accepted) == wsa::kWouldBlock) return;
-    if (!aborting_) DataSocketFailed(SocketCode(accepted));
-    return;
-  }
-  const std::string peer = data_.GetRemoteAddress();
-  if (peer != control_.GetRemoteAddress()) {
-    const auto handler = std::exchange(data_.OnDisconnected, nullptr);
-    data_.Close();
-    data_.OnDisconnected = handler;
-    Info(FtpInfo::infoStatus, "Refused a data connection from " + peer);
-    return;
-  }
-  listener_.OnAccept = nullptr;
-  listener_.Close();
-  DataOpened();
 }
 
 void TMFtp::DataOpened() {
-  dataOpen_ = true;
   BytesTransferred = 0;
   partialLine_.clear();
   DataProgress();
@@ -251,12 +221,9 @@ void TMFtp::DataOpened() {
 void TMFtp::DataReadable() {
   char* const buffer = buffer_.data();
   const support::Result<int> received = data_.Receive(buffer, static_cast<int>(buffer_.size()));
-  if (!received) {
-    if (!aborting_) DataSocketFailed(SocketCode(received));
-    return;
-  }
+  // A failure or the end comes next as the connection's close notice.
+  if (!received || received.Value() <= 0) return;
   const int n = received.Value();
-  if (n <= 0) return;
   BytesTransferred += n;
   DataProgress();
   switch (dataUse_) {
@@ -274,13 +241,8 @@ void TMFtp::DataReadable() {
 
 // The server closed the data connection (uploads close it themselves, UploadEnd).
 void TMFtp::DataEnded() {
-  // A reset, unlike a close, tells that data was lost.
-  if (data_.LastError != 0 && !aborting_) {
-    DataSocketFailed(data_.LastError);
-    return;
-  }
   CloseDataQuietly();
-  dataDeadline_.Stop();
+  data_.StopDeadline();
   if (dataUse_ == TDataUse::List || dataUse_ == TDataUse::KeepAliveList) {
     // A last line without its line end is still a line.
     if (!partialLine_.empty()) ListingLine(std::exchange(partialLine_, {}));
@@ -300,7 +262,9 @@ void TMFtp::TransferPartDone() {
   if (dataUse_ == TDataUse::Download && operationOk_) {
     if (localFile_.IsOpen()) {
       const support::Status committed = localFile_.Commit(SyncDownloads);
-      if (!committed) Error(FtpError::errLocalWrite, committed.Error().Message);
+      if (!committed) {
+        Error(FtpError::errLocalWrite, committed.Error().Message, committed.Error().Code);
+      }
     }
   }
   DropTransfer();
@@ -311,13 +275,13 @@ void TMFtp::DataSocketFailed(std::uint16_t code) {
   TSocketFailure failure = FailureFromWinSock(code, false);
   if (!failure.Report) failure.Text = "Data connection failed";
   pendingErrorText_ = failure.Text;
-  Fail(FtpError::errDataConnection, failure.Text);
+  Fail(FtpError::errDataConnection, failure.Text, code);
 }
 
 // Bytes moved: the server is alive, so both the no-progress deadline and the wait for the
 // transfer command's reply start over (a transfer may outlast ReplyTimeOut many times).
 void TMFtp::DataProgress() {
-  if (!dataClosed_) dataDeadline_.Start(ReplyTimeOut);
+  if (!dataClosed_) data_.Progress(ReplyTimeOut);
   RestartReplyDeadline();
 }
 
@@ -351,7 +315,7 @@ void TMFtp::StartAbort() {
   }
   SendLine("ABOR", {"ABOR", &TMFtp::AbortStep});
   // An upload stops sending at once.
-  if (dataUse_ == TDataUse::Upload && dataOpen_) UploadSend();
+  if (dataUse_ == TDataUse::Upload && data_.Open()) UploadSend();
 }
 
 void TMFtp::AbortStep(const std::string& reply) {

@@ -22,16 +22,17 @@ constexpr const char* kTextResumeUnknown =
 
 }  // namespace
 
-void TMFtp::Download(std::string_view remoteFile, std::string_view localFile) {
+TFtpOutcome TMFtp::Download(std::string_view remoteFile, std::string_view localFile) {
   {
     const TCallScope call(*this);
     StartDownload(remoteFile, localFile);
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::LocalOpenFailed(const support::TError& error) {
-  RefuseTransfer(FtpError::errLocalOpen, error.Message.c_str());
+  RefuseTransfer(FtpError::errLocalOpen, error.Message.c_str(), error.Code);
 }
 
 void TMFtp::StartDownload(std::string_view remoteFile, std::string_view localFile) {
@@ -201,7 +202,7 @@ void TMFtp::ReceiveDownload(const char* bytes, std::size_t count) {
     if (!written) {
       // The transfer is drained to its end, but the target stays as it was.
       localFile_.Abandon();
-      Error(FtpError::errLocalWrite, written.Error().Message);
+      Error(FtpError::errLocalWrite, written.Error().Message, written.Error().Code);
     }
   }
   Info(FtpInfo::infoProgress);

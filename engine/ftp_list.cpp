@@ -19,19 +19,24 @@ constexpr size_t kLongestLine = 64 * 1024;
 
 }  // namespace
 
-void TMFtp::List() {
+TFtpOutcome TMFtp::List() {
   {
     const TCallScope call(*this);
     StartList();
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::StartList() {
-  if (!loggedIn_ || DoingCancel) return;
+  if (!loggedIn_ || DoingCancel) {
+    RefuseOutcome(loggedIn_ ? "Cancelled" : kTextNotConnected);
+    return;
+  }
   if (busy_) {
     Info(FtpInfo::infoBusy);
     operationOk_ = false;
+    RefuseOutcome("Already busy");
     return;
   }
   // A filtered listing is never answered from the cache: the cache holds the whole
@@ -45,6 +50,7 @@ void TMFtp::StartList() {
       Directories.Assign(directories);
       Files.Assign(files);
       fromCache_ = true;
+      BeginOutcome();
       // Busy until the finish is handled, so a waiting caller sees the listing's end.
       busy_ = true;
       pending_ = TFtpOperation::List;

@@ -23,12 +23,13 @@ constexpr int kDrainTickMs = 100;
 
 }  // namespace
 
-void TMFtp::Upload(std::string_view localFile, std::string_view remoteFile) {
+TFtpOutcome TMFtp::Upload(std::string_view localFile, std::string_view remoteFile) {
   {
     const TCallScope call(*this);
     StartUpload(localFile, remoteFile);
   }
   WaitWhileBusy();
+  return outcome_;
 }
 
 void TMFtp::StartUpload(std::string_view localFile, std::string_view remoteFile) {
@@ -163,7 +164,7 @@ void TMFtp::StorStep(const std::string& reply) {
 
 // Sends from the file until the socket would block; the next ready-to-send notice goes on.
 void TMFtp::UploadSend() {
-  if (dataUse_ != TDataUse::Upload || !dataOpen_ || !dataCommandSent_ || dataClosed_) return;
+  if (dataUse_ != TDataUse::Upload || !data_.Open() || !dataCommandSent_ || dataClosed_) return;
   if (uploadDrain_.Interval() > 0 && !aborting_) return;  // all sent already
   if (aborting_) {
     operationOk_ = false;
@@ -178,7 +179,8 @@ void TMFtp::UploadSend() {
     if (!read || read.Value() == 0) {
       // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
       Error(FtpError::errLocalRead,
-            read ? "Local file changed during upload: " + TheFile : read.Error().Message);
+            read ? "Local file changed during upload: " + TheFile : read.Error().Message,
+            read ? 0 : read.Error().Code);
       UploadEnd();
       return;
     }
@@ -195,7 +197,7 @@ void TMFtp::UploadSend() {
   }
   Info(FtpInfo::infoProgress);
   // A handler of the progress may have cancelled, which ended the data connection already.
-  if (dataClosed_ || !dataOpen_) return;
+  if (dataClosed_ || !data_.Open()) return;
   if (uploadPosition_ >= UploadSize) UploadEnd();
 }
 
@@ -224,7 +226,7 @@ void TMFtp::UploadDrainTick() {
 void TMFtp::FinishUploadData() {
   CloseDataQuietly();
   localFile_.Abandon();  // the source: only closed
-  dataDeadline_.Stop();
+  data_.StopDeadline();
   Info(FtpInfo::infoTransferEnd);
   dataClosed_ = true;
   RestartReplyDeadline();
