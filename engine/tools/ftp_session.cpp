@@ -1,11 +1,7 @@
-// corvane-ftp's calls into the engine, all of them in this file. The engine runs synchronously
-// and reports through events: an operation is ok only when it raised no error and fired its
-// own completion event (received, stored, listed, logged in, directory changed), so a
-// transfer the engine skipped never reads as success.
+// corvane-ftp's calls into the engine, all of them in this file. The engine runs synchronously;
+// each call returns the operation's outcome, which becomes the tool's one line of error.
 #include "engine/tools/ftp_session.h"
 
-#include <chrono>
-#include <functional>
 #include <string_view>
 
 #include "engine/ftp.h"
@@ -20,12 +16,8 @@ using engine::FtpInfo;
 struct TFtpToolSession::TImpl {
   support::TEventLoop loop;
   engine::TMFtp ftp{loop};
-  std::string lastError;    // of the running operation, "" when none
-  std::string lastRefusal;  // its last 4xx or 5xx reply line
-  std::string replyTail;    // received after the last line end
-  bool completed = false;   // its completion event fired
-  std::string loginDir;     // from the login's PWD
-  bool moved = false;       // a CWD left the login folder
+  std::string loginDir;  // from the login's PWD
+  bool moved = false;    // a CWD left the login folder
   std::int32_t replyTimeOut = 60;
 
   explicit TImpl(const TSessionOptions& options) {
@@ -37,42 +29,10 @@ struct TFtpToolSession::TImpl {
     ftp.AutoRetry = false;
     ftp.SetNoopInterval(0);
     ftp.SetAsynchronous(false);
-    ftp.OnFtpError = [this](FtpError error, const std::string& text) {
-      // A failure that closes the connection reports the loss first and its cause last.
-      if (!text.empty()) lastError = text;
-      if (lastError.empty() && error == FtpError::errLogin) lastError = engine::kTextDisconnected;
-    };
-    ftp.OnFtpInfo = [this](FtpInfo info, const std::string& text) {
-      if (info == FtpInfo::infoReply) NoteReplies(text);
-    };
     ftp.OnFtpNeedInfo = [](engine::TMFtpInfoNeeded need, std::string& value) {
       // Replace an existing target, and only once the new one is complete.
       if (need == engine::TMFtpInfoNeeded::needResumeMode) value = "Overwrite";
     };
-    const auto done = [this] { completed = true; };
-    ftp.OnLoggedIn = ftp.OnDirectoryChanged = ftp.OnFileReceived = ftp.OnFileStored =
-        ftp.OnListingDone = done;
-  }
-
-  // Reply lines may arrive split over several reads.
-  void NoteReplies(const std::string& received) {
-    replyTail += received;
-    size_t start = 0;
-    for (size_t end; (end = replyTail.find('\n', start)) != std::string::npos; start = end + 1) {
-      std::string_view line(replyTail.data() + start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.size() >= 4 && (line[0] == '4' || line[0] == '5') && line[3] == ' ') {
-        lastRefusal = line;
-      }
-    }
-    replyTail.erase(0, start);
-    if (replyTail.size() > 4096) replyTail.clear();  // no line end in sight: not a reply
-  }
-
-  void Begin() {
-    lastError.clear();
-    lastRefusal.clear();
-    completed = false;
   }
 
   // Runs what the engine posted during its call (its events arrive after the call returned).
@@ -81,19 +41,17 @@ struct TFtpToolSession::TImpl {
     }
   }
 
-  support::Status Outcome(const char* what) {
+  // The operation's outcome as one line: the engine's text, and the server's refusal when the
+  // text does not hold it already.
+  support::Status Judge(const engine::TFtpOutcome& outcome, const char* what) {
     Drain();
     if (loop.Ending()) return support::TError{0, "interrupted"};
-    if (lastError.empty() && completed) return {};
-    std::string text = lastError.empty() ? std::string(what) + " failed" : lastError;
-    if (!lastRefusal.empty() && text.find(lastRefusal) == std::string::npos) {
-      text += ": " + lastRefusal;
+    if (outcome.Ok) return {};
+    std::string text = outcome.Text.empty() ? std::string(what) + " failed" : outcome.Text;
+    if (!outcome.Reply.empty() && text.find(outcome.Reply) == std::string::npos) {
+      text += ": " + outcome.Reply;
     }
-    return support::TError{0, text};
-  }
-
-  bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
-    return loop.RunUntil(done, support::Clock::now() + patience);
+    return support::TError{outcome.SystemError, text};
   }
 };
 
@@ -110,16 +68,7 @@ support::Status TFtpToolSession::Open(const engine::TFtpUrl& url) {
     ftp.Username = url.User;
     ftp.Password = url.Password;
   }
-  impl_->Begin();
-  ftp.Connect();
-  // The engine's own deadlines (look-up and connect, then each reply) end a login; this only
-  // bounds the whole in case one of them never fires.
-  const auto patience = std::chrono::seconds(2 * ftp.TimeOut + 8 * impl_->replyTimeOut);
-  impl_->PumpUntil([&] { return ftp.LoggedIn() || !impl_->lastError.empty(); }, patience);
-  if (!ftp.LoggedIn() && impl_->lastError.empty() && !impl_->loop.Ending()) {
-    impl_->lastError = engine::kTextTimedOut;
-  }
-  support::Status login = impl_->Outcome("login");
+  support::Status login = impl_->Judge(ftp.Connect(), "login");
   impl_->loginDir = ftp.CurrentDir;
   return login;
 }
@@ -135,9 +84,7 @@ support::Status TFtpToolSession::ChangeDir(const std::string& directory) {
     }
   }
   if (target.empty()) return {};
-  impl_->Begin();
-  impl_->ftp.ChangeDir(target);
-  support::Status changed = impl_->Outcome("CWD");
+  support::Status changed = impl_->Judge(impl_->ftp.ChangeDir(target), "CWD");
   if (changed) impl_->moved = true;
   return changed;
 }
@@ -145,21 +92,17 @@ support::Status TFtpToolSession::ChangeDir(const std::string& directory) {
 bool TFtpToolSession::Connected() const { return impl_->ftp.Connected(); }
 
 support::Status TFtpToolSession::Get(const std::string& remote, const std::string& local) {
-  impl_->Begin();
-  impl_->ftp.Download(remote, local);
-  return impl_->Outcome("download");
+  return impl_->Judge(impl_->ftp.Download(remote, local), "download");
 }
 
 support::Status TFtpToolSession::Put(const std::string& local, const std::string& remote) {
-  impl_->Begin();
-  impl_->ftp.Upload(local, remote);
-  return impl_->Outcome("upload");
+  return impl_->Judge(impl_->ftp.Upload(local, remote), "upload");
 }
 
 support::Result<std::string> TFtpToolSession::List() {
-  impl_->Begin();
-  impl_->ftp.List();
-  if (support::Status listed = impl_->Outcome("listing"); !listed) return listed.Error();
+  if (support::Status listed = impl_->Judge(impl_->ftp.List(), "listing"); !listed) {
+    return listed.Error();
+  }
   std::string out;
   const auto add = [&out](const engine::TMFtpFileInfoList& list, bool isDir) {
     for (int i = 0; i < list.Count(); ++i) {
@@ -180,8 +123,7 @@ support::Result<std::string> TFtpToolSession::List() {
 void TFtpToolSession::Close() {
   engine::TMFtp& ftp = impl_->ftp;
   if (!ftp.Connected() || impl_->loop.Ending()) return;
-  ftp.Quit();
-  impl_->PumpUntil([&] { return !ftp.Connected(); }, std::chrono::seconds(impl_->replyTimeOut));
+  (void)ftp.Quit();  // the files are moved by now; a QUIT the server fumbles changes nothing
   impl_->Drain();
 }
 
