@@ -273,10 +273,14 @@ class TMFtp {
 
   // Data connections (ftp_data.cpp).
   enum class TDataUse { Download, Upload, List, KeepAliveList };
-  void SetType(const std::string& type, TStep next);
+  // What follows a step that needed no reply of its own (TYPE already set, PASV connected).
+  using TContinuation = void (TMFtp::*)();
+  void SetType(const std::string& type, TContinuation next);
+  void TypeStep(const std::string& reply);
   bool TypeAccepted(const std::string& reply);
-  void OpenDataConnection(TStep next);
+  void OpenDataConnection(TContinuation next);
   void PasvStep(const std::string& reply);
+  void PortStep(const std::string& reply);
   bool DataCommandAccepted(const std::string& reply);
   void TransferCommandReply(const std::string& reply, TStep self);
   void BindData(TDataUse use);
@@ -300,24 +304,25 @@ class TMFtp {
 
   // Downloads (ftp_download.cpp).
   void StartDownload(std::string_view remoteFile, std::string_view localFile);
-  void DownloadDecisionStep(const std::string& reply);
+  void DownloadDecide();
   void DownloadSizeStep(const std::string& reply);
+  void DownloadWithoutSize();
   void DownloadPlain();
   void DownloadContinue(bool resume);
   void LocalOpenFailed(const support::TError& error);
-  void RetrDataStep(const std::string& reply);
+  void RetrDataReady();
   void RetrRestStep(const std::string& reply);
   void RetrStep(const std::string& reply);
   void ReceiveDownload(const char* bytes, std::size_t count);
 
   // Uploads (ftp_upload.cpp).
   void StartUpload(std::string_view localFile, std::string_view remoteFile);
-  void UploadTypeStep(const std::string& reply);
+  void UploadTypeSet();
   void UploadSizeStep(const std::string& reply);
   void UploadDecide(bool sizeKnown);
   void UploadStor(bool resume);
   void UploadEnd();
-  void StorDataStep(const std::string& reply);
+  void StorDataReady();
   void StorRestStep(const std::string& reply);
   void StorStep(const std::string& reply);
   void UploadSend();
@@ -326,8 +331,8 @@ class TMFtp {
 
   // Listings (ftp_list.cpp).
   void StartList();
-  void ListTypeStep(const std::string& reply);
-  void ListDataStep(const std::string& reply);
+  void ListTypeSet();
+  void ListDataReady();
   void ListStep(const std::string& reply);
   void ReceiveListing(const char* bytes, std::size_t count);
   void ListingLine(std::string line);
@@ -412,7 +417,8 @@ class TMFtp {
 
   // The running transfer or listing.
   TDataUse dataUse_ = TDataUse::Download;
-  TStep nextStep_;           // gets the reply to PORT (or "299" after PASV)
+  TContinuation afterType_ = nullptr;  // once TYPE was accepted
+  TContinuation afterData_ = nullptr;  // once PORT was accepted or PASV connected
   std::string dataCommand_;  // RETR, STOR, APPE or LIST with its argument
   bool dataClosed_ = false;
   bool replyDone_ = false;

@@ -50,13 +50,18 @@ bool PasvPort(const std::string& reply, std::uint16_t& port) {
 
 }  // namespace
 
-void TMFtp::SetType(const std::string& type, TStep next) {
-  if (type != LastType) {
-    LastType = type;
-    SendLine("TYPE " + type, next);
-  } else {
-    (this->*next.Handle)("299");
+void TMFtp::SetType(const std::string& type, TContinuation next) {
+  if (type == LastType) {
+    (this->*next)();
+    return;
   }
+  LastType = type;
+  afterType_ = next;
+  SendLine("TYPE " + type, {"TYPE", &TMFtp::TypeStep});
+}
+
+void TMFtp::TypeStep(const std::string& reply) {
+  if (TypeAccepted(reply)) (this->*afterType_)();
 }
 
 bool TMFtp::TypeAccepted(const std::string& reply) {
@@ -96,9 +101,9 @@ void TMFtp::CloseDataQuietly() {
   data_.Close();
 }
 
-void TMFtp::OpenDataConnection(TStep next) {
+void TMFtp::OpenDataConnection(TContinuation next) {
   CloseDataQuietly();
-  nextStep_ = next;
+  afterData_ = next;
   dataClosed_ = false;
   replyDone_ = false;
   dataCommandSent_ = false;
@@ -126,12 +131,16 @@ void TMFtp::OpenDataConnection(TStep next) {
   std::replace(argument.begin(), argument.end(), '.', ',');
   argument.append(",").append(std::to_string(port / 256));
   argument.append(",").append(std::to_string(port % 256));
-  SendLine("PORT " + argument, {"PORT", next.Handle});
+  SendLine("PORT " + argument, {"PORT", &TMFtp::PortStep});
+}
+
+void TMFtp::PortStep(const std::string& reply) {
+  if (DataCommandAccepted(reply)) (this->*afterData_)();
 }
 
 void TMFtp::PasvStep(const std::string& reply) {
   std::uint16_t port = 0;
-  if (First(reply) != '2' || nextStep_.Handle == nullptr || !PasvPort(reply, port)) {
+  if (First(reply) != '2' || afterData_ == nullptr || !PasvPort(reply, port)) {
     RefuseTransfer(FtpError::errCommand, reply.c_str());
     return;
   }
@@ -140,7 +149,7 @@ void TMFtp::PasvStep(const std::string& reply) {
     DataSocketFailed(SocketCode(connecting));
     return;
   }
-  (this->*nextStep_.Handle)("299");
+  (this->*afterData_)();
 }
 
 bool TMFtp::DataCommandAccepted(const std::string& reply) {

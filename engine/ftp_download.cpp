@@ -72,13 +72,12 @@ void TMFtp::StartDownload(std::string_view remoteFile, std::string_view localFil
   dataClosed_ = false;
   replyDone_ = false;
   SetType(TransferMode == TMFtpTransferType::BinaryTransfer ? "I" : "A",
-          {"TYPE", &TMFtp::DownloadDecisionStep});
+          &TMFtp::DownloadDecide);
 }
 
-void TMFtp::DownloadDecisionStep(const std::string& reply) {
-  if (!TypeAccepted(reply)) return;
+void TMFtp::DownloadDecide() {
   if (!targetExists_) {
-    OpenDataConnection({"RETR data", &TMFtp::RetrDataStep});
+    OpenDataConnection(&TMFtp::RetrDataReady);
     return;
   }
   if (DoingCancel) {
@@ -96,7 +95,7 @@ void TMFtp::DownloadDecisionStep(const std::string& reply) {
     } else if (SizeSupported) {
       SendLine("SIZE " + RemoteFile, {"SIZE", &TMFtp::DownloadSizeStep});
     } else {
-      DownloadSizeStep("500");
+      DownloadWithoutSize();
     }
   } else if (answer == "Append") {
     DownloadContinue(false);
@@ -132,16 +131,22 @@ void TMFtp::DownloadSizeStep(const std::string& reply) {
   }
   if (reply.rfind("50", 0) == 0) {
     SizeSupported = false;
-    // Without the server's size the local file cannot be judged complete: REST at its end
-    // lets the server send what is missing (nothing, when it is complete).
-    if (local != 0) {
-      DownloadContinue(true);
-    } else {
-      DownloadPlain();
-    }
+    DownloadWithoutSize();
     return;
   }
   DownloadPlain();
+}
+
+// Without the server's size the local file cannot be judged complete: REST at its end lets
+// the server send what is missing (nothing, when it is complete).
+void TMFtp::DownloadWithoutSize() {
+  std::error_code ec;
+  const auto localSize = std::filesystem::file_size(TheFile, ec);
+  if (!ec && localSize != 0) {
+    DownloadContinue(true);
+  } else {
+    DownloadPlain();
+  }
 }
 
 void TMFtp::DownloadPlain() {
@@ -151,7 +156,7 @@ void TMFtp::DownloadPlain() {
     LocalOpenFailed(created.Error());
     return;
   }
-  OpenDataConnection({"RETR data", &TMFtp::RetrDataStep});
+  OpenDataConnection(&TMFtp::RetrDataReady);
 }
 
 // Resume (REST at the local size) or append (the whole remote file after the local one).
@@ -162,11 +167,10 @@ void TMFtp::DownloadContinue(bool resume) {
     return;
   }
   RestartOffset = resume ? localFile_.Size() : 0;
-  OpenDataConnection({"RETR data", &TMFtp::RetrDataStep});
+  OpenDataConnection(&TMFtp::RetrDataReady);
 }
 
-void TMFtp::RetrDataStep(const std::string& reply) {
-  if (!DataCommandAccepted(reply)) return;
+void TMFtp::RetrDataReady() {
   BindData(TDataUse::Download);
   dataCommand_ = "RETR " + RemoteFile;
   if (RestartOffset > 0) {

@@ -64,23 +64,19 @@ void TMFtp::StartList() {
   if (!StartOperation(TFtpOperation::List)) return;
   fromCache_ = false;
   dataUse_ = TDataUse::List;
-  SetType("A", {"TYPE", &TMFtp::ListTypeStep});
+  SetType("A", &TMFtp::ListTypeSet);
 }
 
 void TMFtp::StartKeepAliveList() {
   if (!StartOperation(TFtpOperation::KeepAliveList)) return;
   fromCache_ = false;
   dataUse_ = TDataUse::KeepAliveList;
-  SetType("A", {"TYPE", &TMFtp::ListTypeStep});
+  SetType("A", &TMFtp::ListTypeSet);
 }
 
-void TMFtp::ListTypeStep(const std::string& reply) {
-  if (!TypeAccepted(reply)) return;
-  OpenDataConnection({"LIST data", &TMFtp::ListDataStep});
-}
+void TMFtp::ListTypeSet() { OpenDataConnection(&TMFtp::ListDataReady); }
 
-void TMFtp::ListDataStep(const std::string& reply) {
-  if (!DataCommandAccepted(reply)) return;
+void TMFtp::ListDataReady() {
   const TDataUse use = dataUse_;
   BindData(use);
   RawListing.clear();

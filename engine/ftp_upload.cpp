@@ -63,12 +63,11 @@ void TMFtp::StartUpload(std::string_view localFile, std::string_view remoteFile)
   dataClosed_ = false;
   replyDone_ = false;
   SetType(TransferMode == TMFtpTransferType::BinaryTransfer ? "I" : "A",
-          {"TYPE", &TMFtp::UploadTypeStep});
+          &TMFtp::UploadTypeSet);
 }
 
-void TMFtp::UploadTypeStep(const std::string& reply) {
-  // A refused TYPE would send the file in the wrong representation.
-  if (!TypeAccepted(reply)) return;
+// A refused TYPE (which would send the file in the wrong representation) never comes here.
+void TMFtp::UploadTypeSet() {
   if (DoingCancel) {
     operationOk_ = false;
     SkipTransfer();
@@ -136,11 +135,10 @@ void TMFtp::UploadDecide(bool sizeKnown) {
 void TMFtp::UploadStor(bool resume) {
   RestartOffset = resume ? RemoteSize : 0;
   uploadPosition_ = RestartOffset;
-  OpenDataConnection({"STOR data", &TMFtp::StorDataStep});
+  OpenDataConnection(&TMFtp::StorDataReady);
 }
 
-void TMFtp::StorDataStep(const std::string& reply) {
-  if (!DataCommandAccepted(reply)) return;
+void TMFtp::StorDataReady() {
   BindData(TDataUse::Upload);
   dataCommand_ = (appendMode_ ? "APPE " : "STOR ") + RemoteFile;
   if (RestartOffset > 0) {
