@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "engine/ftp_paths.h"
-#include "engine/listing_parser.h"
+#include "engine/ops/ftp_op.h"
 #include "engine/socket_errors.h"
 #include "support/text.h"
+#include "support/wait_for.h"
 
 namespace engine {
 
@@ -25,14 +26,11 @@ constexpr const char* kTextReplyTooLong = "Reply line too long";
 TMFtp::TMFtp(support::TEventLoop& loop, TLookupFunction lookup)
     : loop_(loop),
       control_(loop, std::move(lookup)),
-      data_(loop),
       keepAlive_(
           loop, 0, [this] { KeepAliveTick(); }, EventClass::Engine),
       replyDeadline_(loop, [this] { ReplyDeadlinePassed(); }),
       reconnectWait_(
-          loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine),
-      uploadDrain_(
-          loop, 0, [this] { UploadDrainTick(); }, EventClass::Engine) {
+          loop, 0, [this] { ReconnectWaitOver(); }, EventClass::Engine) {
   control_.OnHostResolved = [this] { HostResolved(); };
   control_.OnConnected = [this] { SocketConnected(); };
   control_.OnDisconnected = [this] { ConnectionLost(); };
@@ -46,7 +44,7 @@ TMFtp::~TMFtp() {
   quitRequested_ = true;
   // Closed without events: nobody is left to hear them.
   control_.OnDisconnected = nullptr;
-  data_.Close();
+  DropOperation();
 }
 
 void TMFtp::SetServer(std::string_view value) { server_ = support::Trim(value); }
@@ -125,7 +123,6 @@ void TMFtp::FireInfo(FtpInfo info, const std::string& text) {
 
 void TMFtp::Error(FtpError error, std::string text, int systemError) {
   lastErrorCode_ = static_cast<int>(error);
-  pendingErrorText_.clear();
   if (reconnecting_) return;
   operationOk_ = false;
   lastErrorText_ = text;
@@ -163,8 +160,7 @@ void TMFtp::FireError(FtpError error, const std::string& text) {
 // then reports the error.
 void TMFtp::Fail(FtpError error, std::string text, int systemError) {
   lastErrorCode_ = static_cast<int>(error);
-  CloseDataQuietly();
-  DropTransfer();
+  DropOperation();
   // An attempt that never connected has nothing to announce, except that a failed reconnect
   // attempt must lead to the next one (or to the question), not to silence.
   const bool attemptOfReconnect = reconnecting_ && !ControlOpen();
@@ -194,7 +190,6 @@ void TMFtp::CloseQuietly() {
 bool TMFtp::CheckSocketError(std::uint16_t code) {
   const TSocketFailure failure = FailureFromWinSock(code, quitRequested_);
   if (!failure.Report) return false;
-  pendingErrorText_ = failure.Text;
   Fail(failure.Code, failure.Text, code);
   return true;
 }
@@ -260,8 +255,11 @@ void TMFtp::SetStep(TStep step) {
 // A reply that never came: the connection is of no further use.
 void TMFtp::ReplyDeadlinePassed() {
   if (step_.Handle == nullptr) return;
-  pendingErrorText_ = kTextTimedOut;
   Fail(FtpError::errTimeout, kTextTimedOut);
+}
+
+void TMFtp::RestartReplyDeadline() {
+  if (step_.Handle != nullptr) replyDeadline_.Restart();
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -336,6 +334,27 @@ void TMFtp::HandleLine(const std::string& line) {
   if (!alive.expired()) judgedReply_ = outer;
 }
 
+// --- Operation objects -------------------------------------------------------------------
+
+void TMFtp::OperationReply(const std::string& reply) {
+  // Kept alive while it judges: its steps may pump the loop, where the finish is handled.
+  const std::shared_ptr<TFtpOp> operation = operation_;
+  if (operation) operation->Reply(reply);
+}
+
+void TMFtp::DropOperation() {
+  if (operation_) operation_->Drop();
+}
+
+bool TMFtp::SendSynch() {
+  // Straight to the socket: the Telnet bytes are no command line, and nothing waits to be
+  // sent before them at this point.
+  if (!control_.Connected() || !outgoing_.empty()) return true;
+  support::Result<int> sent = control_.Send("\xff\xf4", 2);
+  if (sent) sent = control_.SendUrgent("\xff\xf2", 2);
+  return sent || !CheckSocketError(SocketCode(sent));
+}
+
 // --- Operations ------------------------------------------------------------------------------
 
 bool TMFtp::StartOperation(TFtpOperation operation) {
@@ -353,7 +372,8 @@ bool TMFtp::StartOperation(TFtpOperation operation) {
   if (busy_ && pending_ == TFtpOperation::KeepAliveNoop) {
     const std::weak_ptr<char> alive = alive_;
     const auto patience = std::chrono::seconds(ReplyTimeOut) + std::chrono::seconds(1);
-    loop_.RunUntil([&] { return alive.expired() || !busy_; }, support::Clock::now() + patience);
+    (void)support::WaitFor(loop_, [&] { return alive.expired() || !busy_; },
+                           {.Deadline = support::Clock::now() + patience});
     if (alive.expired()) return false;
   }
   // A login in progress counts as busy: its commands must not interleave with others.
@@ -388,11 +408,9 @@ void TMFtp::WaitWhileBusy(bool always) {
   support::TEventLoop& loop = loop_;
   const std::weak_ptr<char> alive = alive_;
   const auto over = [&] { return alive.expired() || !busy_ || (asynchronous_ && !always); };
-  // The operation's own deadlines (each reply, the connect) end it; this only bounds a
-  // single round of pumping.
-  while (!over() && !loop.Ending()) {
-    loop.RunUntil(over, support::Clock::now() + std::chrono::hours(1));
-  }
+  // The operation's own deadlines (each reply, the connect, the data without progress) end
+  // it: the wait itself needs none.
+  (void)support::WaitFor(loop, over);
 }
 
 void TMFtp::HandleMessage(const TSocketMessage& message) {
@@ -400,8 +418,8 @@ void TMFtp::HandleMessage(const TSocketMessage& message) {
     busy_ = false;
     finishPosted_ = false;
     // Whatever a transfer left open ends here; a download not committed by now is dropped.
-    CloseDataQuietly();
-    DropTransfer();
+    const std::shared_ptr<TFtpOp> ended = std::exchange(operation_, nullptr);
+    if (ended) ended->Drop();
     if (loggedIn_) keepAlive_.SetInterval(noopIntervalMs_);
     const std::weak_ptr<char> alive = alive_;
     if (OnFtpReady) {
@@ -409,7 +427,7 @@ void TMFtp::HandleMessage(const TSocketMessage& message) {
       handler();
       if (alive.expired()) return;
     }
-    Finished(std::exchange(pending_, TFtpOperation::None));
+    Finished(std::exchange(pending_, TFtpOperation::None), ended.get());
     if (alive.expired()) return;
     if (!operationOk_) outcome_.Ok = false;
     DeliverOutcome();
@@ -466,7 +484,7 @@ void TMFtp::ConnectAttemptOver() {
   DeliverOutcome();
 }
 
-void TMFtp::Finished(TFtpOperation operation) {
+void TMFtp::Finished(TFtpOperation operation, TFtpOp* ended) {
   const auto fire = [](const std::function<void()>& event) {
     if (event) {
       const auto handler = event;
@@ -517,7 +535,7 @@ void TMFtp::Finished(TFtpOperation operation) {
       fire(OnFileStored);
       return;
     case TFtpOperation::List:
-      ListingFinished();
+      if (ended != nullptr) ended->Finished();
       reconnecting_ = false;
       fire(OnListingDone);
       return;

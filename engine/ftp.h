@@ -15,9 +15,9 @@
 //
 // Files: ftp.cpp (events, sending, reading, failing, finishing), ftp_connect.cpp (connect,
 // loss and reconnect), ftp_login.cpp (login steps and proxy schemes), ftp_commands.cpp
-// (directory and file commands, raw commands, keep-alive), ftp_data.cpp (TYPE, PORT and PASV,
-// the data connection and its deadline, abort), ftp_download.cpp, ftp_upload.cpp and
-// ftp_list.cpp (operations 10, 12, 14 and 23).
+// (directory and file commands, raw commands, keep-alive), ftp_transfers.cpp (the public
+// transfer and listing calls). The transfers and listings run as operation objects
+// (ops/: TRawTransfer and the download, upload and list operations).
 // Tests: tests/engine/ftp_*_test.cpp (fake server and real servers)
 #include <array>
 #include <cstdint>
@@ -28,7 +28,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data_connection.h"
 #include "engine/deadline.h"
 #include "engine/file_info.h"
 #include "engine/ftp_codes.h"
@@ -36,7 +35,6 @@
 #include "engine/ftp_reply.h"
 #include "engine/server_type.h"
 #include "engine/socket.h"
-#include "engine/transfer_file.h"
 #include "support/event_loop.h"
 #include "support/result.h"
 
@@ -55,7 +53,7 @@ struct TReconnectQuestionText {
   static constexpr const char* CountLabel = "Maximum retry count:";
 };
 
-class TListingParser;
+class TFtpOp;
 
 class TMFtp {
  public:
@@ -238,7 +236,7 @@ class TMFtp {
   void ReconnectWaitOver();
   void AnnounceLossNow();
   void EndRunningOperation();
-  void Finished(TFtpOperation operation);
+  void Finished(TFtpOperation operation, TFtpOp* ended);
 
   // Login (ftp_login.cpp).
   void GreetingStep(const std::string& reply);
@@ -271,73 +269,15 @@ class TMFtp {
   void KeepAliveTick();
   std::string ReplyDirectory(const std::string& reply) const;
 
-  // Data connections (ftp_data.cpp).
-  enum class TDataUse { Download, Upload, List, KeepAliveList };
-  // What follows a step that needed no reply of its own (TYPE already set, PASV connected).
-  using TContinuation = void (TMFtp::*)();
-  void SetType(const std::string& type, TContinuation next);
-  void TypeStep(const std::string& reply);
-  bool TypeAccepted(const std::string& reply);
-  void OpenDataConnection(TContinuation next);
-  void PasvStep(const std::string& reply);
-  void PortStep(const std::string& reply);
-  bool DataCommandAccepted(const std::string& reply);
-  void TransferCommandReply(const std::string& reply, TStep self);
-  void BindData(TDataUse use);
-  void DataOpened();
-  void DataFailed(std::uint16_t code);
-  void DataReadable();
-  void DataEnded();
-  void DataDeadlinePassed();
-  void DataProgress();
-  void RestartReplyDeadline();
-  void DataSocketFailed(std::uint16_t code);
-  void SendDataCommand(TStep step);
-  void CloseDataQuietly();
-  void TransferPartDone();
-  void RefuseTransfer(FtpError error, const char* text, int systemError = 0);
-  void SkipTransfer();
-  bool AbortReplyArrived(const std::string& reply);
-  void AbortStep(const std::string& reply);
-  void StartAbort();
-  void DropTransfer();
-
-  // Downloads (ftp_download.cpp).
+  // Transfers and listings (ftp_transfers.cpp; their steps are the operations in ops/).
   void StartDownload(std::string_view remoteFile, std::string_view localFile);
-  void DownloadDecide();
-  void DownloadSizeStep(const std::string& reply);
-  void DownloadWithoutSize();
-  void DownloadPlain();
-  void DownloadContinue(bool resume);
-  void LocalOpenFailed(const support::TError& error);
-  void RetrDataReady();
-  void RetrRestStep(const std::string& reply);
-  void RetrStep(const std::string& reply);
-  void ReceiveDownload(const char* bytes, std::size_t count);
-
-  // Uploads (ftp_upload.cpp).
   void StartUpload(std::string_view localFile, std::string_view remoteFile);
-  void UploadTypeSet();
-  void UploadSizeStep(const std::string& reply);
-  void UploadDecide(bool sizeKnown);
-  void UploadStor(bool resume);
-  void UploadEnd();
-  void StorDataReady();
-  void StorRestStep(const std::string& reply);
-  void StorStep(const std::string& reply);
-  void UploadSend();
-  void FinishUploadData();
-  void UploadDrainTick();
-
-  // Listings (ftp_list.cpp).
   void StartList();
-  void ListTypeSet();
-  void ListDataReady();
-  void ListStep(const std::string& reply);
-  void ReceiveListing(const char* bytes, std::size_t count);
-  void ListingLine(std::string line);
   void StartKeepAliveList();
-  void ListingFinished();
+
+  // The running operation object: it receives the replies to what it sent.
+  void OperationReply(const std::string& reply);
+  void RestartReplyDeadline();
 
  private:
   // Marks the span of a public call (not its synchronous wait).
@@ -365,12 +305,19 @@ class TMFtp {
   void StartChangeDir(std::string_view dir);
   void HandleLine(const std::string& line);
   void HandleMessage(const TSocketMessage& message);
+  // The session's side of running an operation object.
+  friend class TFtpOp;
+  template <typename TOp, typename... TArgs>
+  std::shared_ptr<TOp> Run(TArgs&&... args);
+  void DropOperation();
+  std::string ControlLocalAddress() { return control_.GetLocalAddress(); }
+  std::string ControlRemoteAddress() { return control_.GetRemoteAddress(); }
+  // Telnet IP and the synch before ABOR; false when the connection failed (reported).
+  bool SendSynch();
   void ReplyDeadlinePassed();
 
   support::TEventLoop& loop_;
   TMSocket control_;
-  // The running transfer's data connection, its listener and its no-progress deadline.
-  TDataConnection data_;
   support::TTimer keepAlive_;
   TDeadline replyDeadline_;
   support::TTimer reconnectWait_;
@@ -399,7 +346,6 @@ class TMFtp {
   std::uint16_t savedPort_ = 21;
   bool usingProxy_ = false;
   std::string savedDirectory_;
-  std::string pendingErrorText_;
   std::string lastErrorText_;
   int lastErrorCode_ = 0;
   TFtpOutcome outcome_;
@@ -415,35 +361,11 @@ class TMFtp {
   std::array<TInfoListener, 16> infoListeners_;
   std::array<TErrorListener, 16> errorListeners_;
 
-  // The running transfer or listing.
-  TDataUse dataUse_ = TDataUse::Download;
-  TContinuation afterType_ = nullptr;  // once TYPE was accepted
-  TContinuation afterData_ = nullptr;  // once PORT was accepted or PASV connected
-  std::string dataCommand_;  // RETR, STOR, APPE or LIST with its argument
-  bool dataClosed_ = false;
-  bool replyDone_ = false;
-  bool aborting_ = false;
-  int abortRepliesDue_ = 0;
-  bool appendMode_ = false;      // Append: whole file after the existing one
-  bool replaceTarget_ = false;   // Download into a temporary file, renamed at the end
-  bool targetExists_ = false;
-  std::int64_t uploadPosition_ = 0;
-  // After the last send: the bytes the kernel still holds for the server, watched so that
-  // the wait for the final reply starts over while they drain.
-  support::TTimer uploadDrain_;
-  int unsentBefore_ = 0;
-  TTransferFile localFile_;
-  // Reads and upload chunks of this size (256 KiB: with 32 KiB a download ran up to 1.4 times
-  // curl's time); allocated with the first transfer.
-  static constexpr std::size_t kDataBuffer = 256 * 1024;
-  std::vector<char> buffer_;
   bool fromCache_ = false;
-  std::string partialLine_;
-  std::vector<std::string> rawReceiving_;
-  TMFtpFileInfoList filesReceiving_, directoriesReceiving_;
-  std::unique_ptr<TListingParser> listingParser_;
-  bool dataCommandSent_ = false;
   bool finishPosted_ = false;
+  // The running operation, kept until the next one starts or the session ends (a step
+  // that pumped the loop may still be on the stack when it finished).
+  std::shared_ptr<TFtpOp> operation_;
 };
 
 }  // namespace engine

@@ -1,14 +1,15 @@
 // TMFtp: connecting (name look-up, TCP connect, greeting), losing the control connection,
 // the reconnect after a loss, and cancelling a connection attempt.
-#include <chrono>
 #include <string>
 #include <utility>
 
 #include "engine/ftp.h"
 #include "engine/ftp_paths.h"
+#include "engine/ops/ftp_op.h"
 #include "engine/socket_errors.h"
 #include "support/dial_state.h"
 #include "support/text.h"
+#include "support/wait_for.h"
 
 namespace engine {
 
@@ -26,10 +27,7 @@ TFtpOutcome TMFtp::Connect() {
   if (!asynchronous_) {
     const std::weak_ptr<char> alive = alive_;
     // The look-up, the connect and each reply have their deadlines; this only waits for them.
-    while (!alive.expired() && connectDue_ && !loop_.Ending()) {
-      loop_.RunUntil([&] { return alive.expired() || !connectDue_; },
-                     support::Clock::now() + std::chrono::hours(1));
-    }
+    (void)support::WaitFor(loop_, [&] { return alive.expired() || !connectDue_; });
   }
   return outcome_;
 }
@@ -138,8 +136,7 @@ void TMFtp::ConnectionLost() {
   reader_.Reset();
   if (!AutoRetry || loop_.Ending()) {
     reconnecting_ = false;
-    CloseDataQuietly();
-    DropTransfer();
+    DropOperation();
     Error(FtpError::errLogin);
     ErrorTrapped = true;
   } else if (!quitRequested_ || (!loggedIn_ && reconnectCounter_ >= 0 && lastErrorCode_ != 0)) {
@@ -176,8 +173,7 @@ void TMFtp::PrepareReconnect() {
       preparingReconnect_ = false;
       // A loss that will not be retried is announced as any other.
       announceLoss_ = announceBefore;
-      CloseDataQuietly();
-      DropTransfer();
+      DropOperation();
       Error(FtpError::errLogin);
       ErrorTrapped = true;
       return;
@@ -240,7 +236,7 @@ void TMFtp::Cancel() {
   }
   if (pending_ == TFtpOperation::Download || pending_ == TFtpOperation::Upload ||
       pending_ == TFtpOperation::List || pending_ == TFtpOperation::KeepAliveList) {
-    StartAbort();
+    if (const std::shared_ptr<TFtpOp> operation = operation_) operation->Cancel();
     return;
   }
   if ((pending_ == TFtpOperation::None || pending_ == TFtpOperation::Login) && !loggedIn_) {

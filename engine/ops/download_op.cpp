@@ -1,0 +1,187 @@
+// TDownloadOp: RETR into a temporary file renamed over the target when confirmed, or
+// continuing the existing file (resume, append).
+#include "engine/ops/download_op.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/ftp_paths.h"
+#include "engine/ftp_reply.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTextNoRemoteName = "No remote file name";
+constexpr const char* kTextNoLocalName = "No local file name";
+constexpr const char* kTextResumeUnknown =
+    "Resume method is unknown. The file will be overwritten";
+
+std::int64_t LocalSize(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+void TDownloadOp::LocalOpenFailed(const support::TError& error) {
+  Refuse(FtpError::errLocalOpen, error.Message.c_str(), error.Code);
+}
+
+void TDownloadOp::Start() {
+  const std::string& remote = ftp_.RemoteFile;
+  const std::string& local = ftp_.TheFile;
+  if (remote.empty()) {
+    Refuse(FtpError::errNoRemoteName, kTextNoRemoteName);
+    return;
+  }
+  if (HasLineBreak(remote)) {
+    Refuse(FtpError::errCommand, kTextBadArgument);
+    return;
+  }
+  if (local.empty()) {
+    Refuse(FtpError::errLocalOpen, kTextNoLocalName);
+    return;
+  }
+  const support::Status checked = localFile_.CheckTarget(local, targetExists_);
+  if (!checked) {
+    LocalOpenFailed(checked.Error());
+    return;
+  }
+  // A new file is created now, so a folder we cannot write to fails before any traffic.
+  if (!targetExists_) {
+    const support::Status created = localFile_.BeginReplace(local);
+    if (!created) {
+      LocalOpenFailed(created.Error());
+      return;
+    }
+  }
+  Begin(ftp_.TransferMode == TMFtpTransferType::BinaryTransfer ? "I" : "A");
+}
+
+void TDownloadOp::TypeSet() {
+  if (!targetExists_) {
+    OpenData();
+    return;
+  }
+  if (ftp_.DoingCancel) {
+    // The host is cancelling: nothing is transferred, and that is no success.
+    SetFailed();
+    Skip();
+    return;
+  }
+  ftp_.RemoteSize = 0;
+  const std::string answer = AskNeed(TMFtpInfoNeeded::needResumeMode, "");
+  if (answer == "Resume") {
+    if (!ftp_.CanResume()) {
+      Info(FtpInfo::infoCannotResume);
+      Skip();
+    } else if (ftp_.SizeSupported) {
+      SendOwn("SIZE " + ftp_.RemoteFile, "SIZE");
+    } else {
+      WithoutSize();
+    }
+  } else if (answer == "Append") {
+    Continue(false);
+  } else if (answer == "Overwrite" || answer.empty()) {
+    Plain();
+  } else {
+    Skip();
+  }
+}
+
+// SIZE's reply.
+void TDownloadOp::OwnReply(const std::string& reply) {
+  const std::int64_t local = LocalSize(ftp_.TheFile);
+  if (First(reply) == '2') {
+    const std::optional<std::uint64_t> size =
+        SizeValue(reply.size() > 4 ? std::string_view(reply).substr(4) : std::string_view());
+    if (!size || *size > static_cast<std::uint64_t>(INT64_MAX)) {
+      Plain();
+      return;
+    }
+    ftp_.RemoteSize = static_cast<std::int64_t>(*size);
+    if (local != 0 && ftp_.RemoteSize == local) {
+      Info(FtpInfo::infoNothingToDo);
+      Skip();
+    } else if (local != 0 && ftp_.RemoteSize > local) {
+      Continue(true);
+    } else {
+      Info(FtpInfo::infoCannotResume, kTextResumeUnknown);
+      Plain();
+    }
+    return;
+  }
+  if (reply.rfind("50", 0) == 0) {
+    ftp_.SizeSupported = false;
+    WithoutSize();
+    return;
+  }
+  Plain();
+}
+
+// Without the server's size the local file cannot be judged complete: REST at its end lets
+// the server send what is missing (nothing, when it is complete).
+void TDownloadOp::WithoutSize() {
+  if (LocalSize(ftp_.TheFile) != 0) {
+    Continue(true);
+  } else {
+    Plain();
+  }
+}
+
+void TDownloadOp::Plain() {
+  restartAt_ = ftp_.RestartOffset = 0;
+  const support::Status created = localFile_.BeginReplace(ftp_.TheFile);
+  if (!created) {
+    LocalOpenFailed(created.Error());
+    return;
+  }
+  OpenData();
+}
+
+// Resume (REST at the local size) or append (the whole remote file after the local one).
+void TDownloadOp::Continue(bool resume) {
+  const support::Status opened = localFile_.BeginContinue(ftp_.TheFile);
+  if (!opened) {
+    LocalOpenFailed(opened.Error());
+    return;
+  }
+  restartAt_ = ftp_.RestartOffset = resume ? localFile_.Size() : 0;
+  OpenData();
+}
+
+// «150 Opening BINARY mode data connection for f (1234 bytes)»
+void TDownloadOp::Preliminary(const std::string& reply) {
+  const size_t open = reply.find('(');
+  const size_t blank = open == std::string::npos ? open : reply.find(' ', open);
+  if (blank != std::string::npos)
+    Info(FtpInfo::infoTransferSize, reply.substr(open + 1, blank - open - 1));
+}
+
+// Received bytes are written before the progress is told.
+void TDownloadOp::Received(const char* bytes, std::size_t count) {
+  if (localFile_.IsOpen()) {
+    const support::Status written = localFile_.Write(bytes, count);
+    if (!written) {
+      // The transfer is drained to its end, but the target stays as it was.
+      localFile_.Abandon();
+      Error(FtpError::errLocalWrite, written.Error().Message, written.Error().Code);
+    }
+  }
+  Info(FtpInfo::infoProgress);
+}
+
+// The download becomes the target's only now.
+void TDownloadOp::Complete() {
+  if (!Ok() || !localFile_.IsOpen()) return;
+  const support::Status committed = localFile_.Commit(ftp_.SyncDownloads);
+  if (!committed) {
+    Error(FtpError::errLocalWrite, committed.Error().Message, committed.Error().Code);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// TDownloadOp: a download (RETR). A new or overwritten target is written to a temporary file
+// beside it and renamed over it only after the data connection was drained to its end and
+// the server confirmed the transfer; resume (REST) and append continue the existing file.
+// The resume question decides what happens to an existing local file.
+// Tests: tests/engine/ftp_transfer_test.cpp, ftp_transfer_peers_test.cpp
+#include <string>
+#include <string_view>
+
+#include "engine/ops/raw_transfer.h"
+
+namespace engine {
+
+class TDownloadOp final : public TRawTransfer {
+ public:
+  using TRawTransfer::TRawTransfer;
+  void Start();  // from the session's RemoteFile and TheFile
+
+ private:
+  void TypeSet() override;
+  void OwnReply(const std::string& reply) override;
+  std::string Command() const override { return "RETR " + ftp_.RemoteFile; }
+  const char* CommandName() const override { return "RETR"; }
+  const char* RestRefused() const override { return "Failed to resume download of file"; }
+  void Preliminary(const std::string& reply) override;
+  void Received(const char* bytes, std::size_t count) override;
+  void Complete() override;
+
+  void WithoutSize();
+  void Plain();
+  void Continue(bool resume);
+  void LocalOpenFailed(const support::TError& error);
+
+  bool targetExists_ = false;
+};
+
+}  // namespace engine

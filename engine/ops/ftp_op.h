@@ -1,0 +1,75 @@
+#pragma once
+// TFtpOp: one running FTP operation of a TMFtp session (a transfer, a listing, a command).
+// The session owns the control connection, the reply reader, the login state and the
+// outcome; an operation owns only its own steps and fields. It sends its commands through
+// the session, which hands it each final reply to what it sent (Reply) and tells it when it
+// must let go of what it holds (Drop: a failure, a loss, the finish).
+// Tests: tests/engine/ftp_*_test.cpp (through TMFtp)
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/ftp.h"
+
+namespace engine {
+
+class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
+ public:
+  explicit TFtpOp(TMFtp& ftp) : ftp_(ftp) {}
+  virtual ~TFtpOp() = default;
+  TFtpOp(const TFtpOp&) = delete;
+  TFtpOp& operator=(const TFtpOp&) = delete;
+
+  // The final reply to the command this operation sent last.
+  virtual void Reply(const std::string& reply) = 0;
+  // The user's Cancel while the operation runs.
+  virtual void Cancel() {}
+  // Sockets, timers and local files are released without a handler running.
+  virtual void Drop() {}
+  // The session handles the operation's finish (before its own event fires).
+  virtual void Finished() {}
+
+ protected:
+  // Sends `command` and awaits its reply under the step name `step` (for traces).
+  bool Send(const std::string& command, const char* step) {
+    return ftp_.SendLine(command, {step, &TMFtp::OperationReply});
+  }
+  // Awaits another reply to the last command (after a preliminary 1xx).
+  void Await(const char* step) { ftp_.SetStep({step, &TMFtp::OperationReply}); }
+  bool Awaiting() const { return ftp_.step_.Handle != nullptr; }
+  void RestartReplyDeadline() { ftp_.RestartReplyDeadline(); }
+
+  void Info(FtpInfo info, std::string text = {}) { ftp_.Info(info, std::move(text)); }
+  void Error(FtpError error, std::string text = {}, int systemError = 0) {
+    ftp_.Error(error, std::move(text), systemError);
+  }
+  void Fail(FtpError error, std::string text = {}, int systemError = 0) {
+    ftp_.Fail(error, std::move(text), systemError);
+  }
+  void Finish() { ftp_.Finish(); }
+  // Asked of the host, which may pump the loop: the operation stays alive meanwhile.
+  std::string AskNeed(TMFtpInfoNeeded need, std::string current) {
+    const std::shared_ptr<TFtpOp> keep = shared_from_this();
+    return ftp_.AskNeed(need, std::move(current));
+  }
+  bool Ok() const { return ftp_.operationOk_; }
+  void SetFailed() { ftp_.operationOk_ = false; }
+  // An operation left out (nothing to do): only the ready event follows.
+  void NoEvent() { ftp_.pending_ = TFtpOperation::None; }
+  bool Ending() const { return !ftp_.busy_ || ftp_.finishPosted_; }
+  std::string ControlLocalAddress() { return ftp_.ControlLocalAddress(); }
+  std::string ControlRemoteAddress() { return ftp_.ControlRemoteAddress(); }
+  bool SendSynch() { return ftp_.SendSynch(); }
+
+  TMFtp& ftp_;
+};
+
+template <typename TOp, typename... TArgs>
+std::shared_ptr<TOp> TMFtp::Run(TArgs&&... args) {
+  DropOperation();
+  auto op = std::make_shared<TOp>(*this, std::forward<TArgs>(args)...);
+  operation_ = op;
+  return op;
+}
+
+}  // namespace engine

@@ -1,0 +1,350 @@
+// TRawTransfer: TYPE, the data connection by PORT (a listener that takes only the server's
+// address) or PASV (the address in the reply is ignored: the data connection goes to the
+// control connection's peer), REST, the transfer command, the deadline that ends a transfer
+// without progress, the finish once both the data connection closed and the final reply
+// arrived, and the abort.
+#include "engine/ops/raw_transfer.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ftp_reply.h"
+#include "engine/socket_errors.h"
+#include "support/text.h"
+
+namespace engine {
+
+namespace {
+
+// Reads and upload chunks of this size (with 32 KiB a download ran up to 1.4 times curl's
+// time).
+constexpr std::size_t kDataBuffer = 256 * 1024;
+
+// The data port of a 227 reply: the fifth and sixth of the six numbers between "(" and ")".
+// The four address numbers must be there but are not used.
+bool PasvPort(const std::string& reply, std::uint16_t& port) {
+  const size_t open = reply.find('(');
+  if (open == std::string::npos) return false;
+  const size_t close = reply.find(')', open);
+  if (close == std::string::npos) return false;
+  std::vector<std::string> parts(1);
+  for (char c : reply.substr(open + 1, close - open - 1)) {
+    if (c == ',') {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(c);
+    }
+  }
+  if (parts.size() != 6) return false;
+  int numbers[6] = {};
+  for (size_t i = 0; i < 6; ++i) {
+    const std::string part = support::Trim(parts[i]);
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
+    numbers[i] = std::stoi(part);
+    if (numbers[i] > 255) return false;
+  }
+  port = static_cast<std::uint16_t>(numbers[4] * 256 + numbers[5]);
+  return port != 0;
+}
+
+}  // namespace
+
+TRawTransfer::TRawTransfer(TMFtp& ftp) : TFtpOp(ftp), data_(ftp.Loop()) {}
+
+const char* TRawTransfer::StepName(TStep step) const {
+  switch (step) {
+    case TStep::None: return "";
+    case TStep::Type: return "TYPE";
+    case TStep::Own: return OwnStepName();
+    case TStep::Port: return "PORT";
+    case TStep::Pasv: return "PASV";
+    case TStep::Rest: return "REST";
+    case TStep::Command: return CommandName();
+    case TStep::Abort: return "ABOR";
+  }
+  return "";
+}
+
+bool TRawTransfer::Go(TStep step, const std::string& command) {
+  step_ = step;
+  return Send(command, StepName(step));
+}
+
+void TRawTransfer::SendOwn(const std::string& command, const char* step) {
+  step_ = TStep::Own;
+  Send(command, step);
+}
+
+void TRawTransfer::Reply(const std::string& reply) {
+  switch (step_) {
+    case TStep::None:
+      return;
+    case TStep::Type:
+      if (First(reply) == '2') {
+        TypeSet();
+      } else {
+        ftp_.LastType.clear();  // the server's type is not known any more
+        Refuse(FtpError::errCommand, reply.c_str());
+      }
+      return;
+    case TStep::Own:
+      OwnReply(reply);
+      return;
+    case TStep::Port:
+      if (First(reply) == '2') {
+        DataReady();
+      } else {
+        Refuse(FtpError::errCommand, reply.c_str());
+      }
+      return;
+    case TStep::Pasv:
+      PasvReply(reply);
+      return;
+    case TStep::Rest:
+      if (First(reply) == '3') {
+        SendCommand();
+      } else {
+        Refuse(FtpError::errResume, RestRefused());
+      }
+      return;
+    case TStep::Command:
+      CommandReply(reply);
+      return;
+    case TStep::Abort:
+      AbortReply(reply);
+      return;
+  }
+}
+
+void TRawTransfer::Begin(const std::string& type) {
+  dataClosed_ = false;
+  replyDone_ = false;
+  if (type == ftp_.LastType) {
+    TypeSet();
+    return;
+  }
+  ftp_.LastType = type;
+  Go(TStep::Type, "TYPE " + type);
+}
+
+void TRawTransfer::Refuse(FtpError error, const char* text, int systemError) {
+  Drop();
+  Error(error, text, systemError);
+  Finish();
+}
+
+void TRawTransfer::Skip() {
+  Drop();
+  NoEvent();
+  Finish();
+}
+
+void TRawTransfer::Drop() {
+  CloseData();
+  localFile_.Abandon();
+  data_.StopDeadline();
+  aborting_ = false;
+  abortRepliesDue_ = 0;
+}
+
+void TRawTransfer::OpenData() {
+  CloseData();
+  dataClosed_ = false;
+  replyDone_ = false;
+  commandSent_ = false;
+  // Bound before PORT leaves: some servers (pyftpdlib) connect as soon as they read PORT,
+  // before they reply, and a connection offer is told only once.
+  Bind();
+  if (ftp_.Passive) {
+    Go(TStep::Pasv, "PASV");
+    return;
+  }
+  // The listener takes the control connection's local address, so the server can reach it
+  // the way it reached us.
+  const std::string address = ControlLocalAddress();
+  const support::Result<std::uint16_t> listening =
+      data_.Listen(address, ControlRemoteAddress());
+  if (!listening) {
+    const TSocketFailure failure = FailureFromWinSock(SocketCode(listening), false);
+    Refuse(FtpError::errDataConnection,
+           failure.Text.empty() ? "Cannot open a data port" : failure.Text.c_str(),
+           SocketCode(listening));
+    return;
+  }
+  const std::uint16_t port = listening.Value();
+  std::string argument = address;
+  std::replace(argument.begin(), argument.end(), '.', ',');
+  argument.append(",").append(std::to_string(port / 256));
+  argument.append(",").append(std::to_string(port % 256));
+  Go(TStep::Port, "PORT " + argument);
+}
+
+void TRawTransfer::PasvReply(const std::string& reply) {
+  std::uint16_t port = 0;
+  if (First(reply) != '2' || !PasvPort(reply, port)) {
+    Refuse(FtpError::errCommand, reply.c_str());
+    return;
+  }
+  const support::Status connecting =
+      data_.Connect(ControlRemoteAddress(), port, ftp_.TimeOut);
+  if (!connecting) {
+    DataSocketFailed(SocketCode(connecting));
+    return;
+  }
+  DataReady();
+}
+
+void TRawTransfer::DataReady() {
+  Bind();
+  if (restartAt_ > 0) {
+    Go(TStep::Rest, "REST " + std::to_string(restartAt_));
+  } else {
+    SendCommand();
+  }
+}
+
+void TRawTransfer::SendCommand() {
+  Prepare();
+  if (!Go(TStep::Command, Command())) return;
+  commandSent_ = true;
+  CommandSent();
+}
+
+// A preliminary 1xx keeps waiting for the final reply, 2xx ends the command's part of the
+// transfer, anything else refuses it.
+void TRawTransfer::CommandReply(const std::string& reply) {
+  switch (First(reply)) {
+    case '1':
+      Preliminary(reply);
+      Await(CommandName());
+      return;
+    case '2':
+      replyDone_ = true;
+      FinalReply();
+      return;
+    default:
+      Refuse(FtpError::errRefusedFile, kTextAccessDenied);
+      return;
+  }
+}
+
+// Who hears the data connection, and its deadline (restarted before the transfer command).
+void TRawTransfer::Bind() {
+  data_.SetHandlers({
+      .Opened = Guarded(&TRawTransfer::DataOpened),
+      .Readable = Guarded(&TRawTransfer::DataReadable),
+      .ReadyToSend = Sends() ? std::function<void()>(Guarded(&TRawTransfer::Writable))
+                             : std::function<void()>(),
+      .Ended = Guarded(&TRawTransfer::DataEnded),
+      .Failed = [this](std::uint16_t code) {
+        const std::shared_ptr<TFtpOp> keep = shared_from_this();
+        DataFailed(code);
+      },
+      .Stalled = Guarded(&TRawTransfer::DataStalled),
+      .Refused =
+          [this](const std::string& peer) {
+            Info(FtpInfo::infoStatus, "Refused a data connection from " + peer);
+          },
+  });
+  if (buffer_.empty()) buffer_.resize(kDataBuffer);
+  DataProgress();
+}
+
+void TRawTransfer::DataOpened() {
+  ftp_.BytesTransferred = 0;
+  DataProgress();
+  Opened();
+}
+
+// A failure while aborting is the end the abort expects: a connection that was open has ended.
+void TRawTransfer::DataFailed(std::uint16_t code) {
+  if (!aborting_) {
+    DataSocketFailed(code);
+  } else if (data_.Open()) {
+    DataEnded();
+  }
+}
+
+void TRawTransfer::DataReadable() {
+  char* const buffer = buffer_.data();
+  const support::Result<int> received = data_.Receive(buffer, static_cast<int>(buffer_.size()));
+  // A failure or the end comes next as the connection's close notice.
+  if (!received || received.Value() <= 0) return;
+  const int n = received.Value();
+  ftp_.BytesTransferred += n;
+  DataProgress();
+  Received(buffer, static_cast<std::size_t>(n));
+}
+
+// The server closed the data connection.
+void TRawTransfer::DataEnded() {
+  CloseData();
+  Drained();
+  DataDone();
+}
+
+void TRawTransfer::DataDone() {
+  data_.StopDeadline();
+  Info(FtpInfo::infoTransferEnd);
+  dataClosed_ = true;
+  RestartReplyDeadline();  // the final reply has its own full wait from here
+  if (aborting_) return;   // the abort's replies end it
+  PartDone();
+}
+
+// Both the data connection's end and the final 2xx reply are needed; whichever comes second
+// finishes.
+void TRawTransfer::PartDone() {
+  if (!dataClosed_ || !replyDone_) return;
+  Complete();
+  Drop();
+  Finish();
+}
+
+void TRawTransfer::DataSocketFailed(std::uint16_t code) {
+  TSocketFailure failure = FailureFromWinSock(code, false);
+  if (!failure.Report) failure.Text = "Data connection failed";
+  Fail(FtpError::errDataConnection, failure.Text, code);
+}
+
+// Bytes moved: the server is alive, so both the no-progress deadline and the wait for the
+// transfer command's reply start over (a transfer may outlast ReplyTimeOut many times).
+void TRawTransfer::DataProgress() {
+  if (!dataClosed_) data_.Progress(ftp_.ReplyTimeOut);
+  RestartReplyDeadline();
+}
+
+// No byte moved for the whole time-out: the server or the network is stuck.
+void TRawTransfer::DataStalled() {
+  if (!ftp_.Busy() || dataClosed_) return;
+  Fail(FtpError::errTimeout, kTextTimedOut);
+}
+
+// Telnet IP and the synch (DM as urgent data) make the server look at the control
+// connection while it is busy with the data; then ABOR. The transfer command's own reply
+// (when still due) and ABOR's reply both arrive at AbortReply, so neither is left to be
+// mistaken for the reply to a later command.
+void TRawTransfer::Cancel() {
+  if (aborting_ || Ending()) return;
+  aborting_ = true;
+  abortRepliesDue_ = (Awaiting() ? 1 : 0) + 1;
+  if (!SendSynch()) return;
+  Go(TStep::Abort, "ABOR");
+  // An upload stops sending at once.
+  if (Sends() && data_.Open()) Writable();
+}
+
+void TRawTransfer::AbortReply(const std::string& reply) {
+  if (First(reply) == '1' || --abortRepliesDue_ > 0) {
+    Await("ABOR");
+    return;
+  }
+  Refuse(FtpError::errRefusedFile, kTextAccessDenied);
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// TRawTransfer: the step sequence every transfer and listing shares: TYPE (skipped when the
+// session's LastType matches), the operation's own steps (SIZE and the resume question),
+// PASV or PORT, REST when continuing, the transfer command, then the data until the
+// connection ends and the final reply; the finish needs both. Also the abort. Downloads,
+// uploads and listings derive from it and fill in the hooks.
+// Tests: tests/engine/ftp_transfer*_test.cpp (through TMFtp)
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/data_connection.h"
+#include "engine/ops/ftp_op.h"
+#include "engine/transfer_file.h"
+
+namespace engine {
+
+class TRawTransfer : public TFtpOp {
+ public:
+  explicit TRawTransfer(TMFtp& ftp);
+
+  void Reply(const std::string& reply) final;
+  void Cancel() final;  // the abort
+  void Drop() override;
+
+ protected:
+  // TYPE `type`, then TypeSet.
+  void Begin(const std::string& type);
+  // PASV or PORT, REST when RestartAt() is not 0, the command, the data.
+  void OpenData();
+  // The operation's own step (SIZE): its reply goes to OwnReply.
+  void SendOwn(const std::string& command, const char* step);
+  // Ends the operation after a refusal; the data sockets and the local file are dropped.
+  void Refuse(FtpError error, const char* text, int systemError = 0);
+  // Left out by the resume question or "Nothing to do": only the ready event.
+  void Skip();
+  // The data connection is over on our side (uploads close it themselves).
+  void DataDone();
+  void PartDone();
+  void DataSocketFailed(std::uint16_t code);
+  void DataProgress();
+
+  // Hooks.
+  virtual void TypeSet() { OpenData(); }
+  virtual void OwnReply(const std::string&) {}
+  virtual const char* OwnStepName() const { return "SIZE"; }
+  virtual std::string Command() const = 0;
+  virtual const char* CommandName() const = 0;
+  virtual const char* RestRefused() const { return ""; }
+  virtual void Prepare() {}       // before the command leaves
+  virtual void CommandSent() {}   // right after
+  virtual void Preliminary(const std::string&) {}  // a 1xx to the command
+  virtual void FinalReply() { PartDone(); }         // its 2xx
+  virtual bool Sends() const { return false; }
+  virtual void Writable() {}
+  virtual void Opened() {}
+  virtual void Received(const char*, std::size_t) {}
+  virtual void Drained() {}   // the server ended the data connection
+  virtual void Complete() {}  // data and final reply are both in, without an abort
+  virtual void CloseData() { data_.Close(); }
+
+  std::int64_t restartAt_ = 0;
+  TDataConnection data_;
+  TTransferFile localFile_;
+  std::vector<char> buffer_;
+  bool dataClosed_ = false;
+  bool replyDone_ = false;
+  bool commandSent_ = false;
+  bool aborting_ = false;
+
+ private:
+  enum class TStep { None, Type, Own, Port, Pasv, Rest, Command, Abort };
+  // Every step change of a transfer passes here, named for the session's trace.
+  bool Go(TStep step, const std::string& command);
+  const char* StepName(TStep step) const;
+  void PasvReply(const std::string& reply);
+  void CommandReply(const std::string& reply);
+  void AbortReply(const std::string& reply);
+  void DataReady();
+  void SendCommand();
+  void Bind();
+  void DataOpened();
+  void DataFailed(std::uint16_t code);
+  void DataReadable();
+  void DataEnded();
+  void DataStalled();
+  // A data handler runs with the operation kept alive, whatever the handler's events do.
+  template <typename F>
+  auto Guarded(F f) {
+    return [this, f](auto&&... args) {
+      const std::shared_ptr<TFtpOp> keep = shared_from_this();
+      (this->*f)(args...);
+    };
+  }
+
+  TStep step_ = TStep::None;
+  int abortRepliesDue_ = 0;
+};
+
+}  // namespace engine

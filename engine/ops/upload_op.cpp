@@ -1,0 +1,224 @@
+// TUploadOp: SIZE and the resume question, then STOR, APPE or REST and STOR, sending from
+// the local file as fast as the socket takes it.
+#include "engine/ops/upload_op.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/ftp_paths.h"
+#include "engine/ftp_reply.h"
+#include "engine/socket_errors.h"
+
+namespace engine {
+
+namespace {
+
+// Below this, what the kernel still holds drains within any sensible time-out, and watching
+// it would only delay small files.
+constexpr int kWatchedDrain = 256 * 1024;
+constexpr int kDrainTickMs = 100;
+constexpr const char* kTextResumeUnknown =
+    "Resume method is unknown. The file will be overwritten";
+
+}  // namespace
+
+TUploadOp::TUploadOp(TMFtp& ftp)
+    : TRawTransfer(ftp),
+      drain_(
+          ftp.Loop(), 0,
+          [this] {
+            const std::shared_ptr<TFtpOp> keep = shared_from_this();
+            DrainTick();
+          },
+          support::EventClass::Engine) {}
+
+void TUploadOp::Start() {
+  if (ftp_.RemoteFile.empty()) {
+    Refuse(FtpError::errNoRemoteName, "No remote file name");
+    return;
+  }
+  if (HasLineBreak(ftp_.RemoteFile)) {
+    Refuse(FtpError::errCommand, kTextBadArgument);
+    return;
+  }
+  if (ftp_.TheFile.empty()) {
+    Refuse(FtpError::errLocalOpen, "No local file name");
+    return;
+  }
+  // Read access is all an upload needs: a read-only file is sent like any other.
+  const support::Status opened = localFile_.OpenSource(ftp_.TheFile);
+  if (!opened) {
+    Refuse(FtpError::errLocalOpen, opened.Error().Message.c_str(), opened.Error().Code);
+    return;
+  }
+  Begin(ftp_.TransferMode == TMFtpTransferType::BinaryTransfer ? "I" : "A");
+}
+
+// A refused TYPE (which would send the file in the wrong representation) never comes here.
+void TUploadOp::TypeSet() {
+  if (ftp_.DoingCancel) {
+    SetFailed();
+    Skip();
+    return;
+  }
+  ftp_.RemoteSize = 0;
+  // SIZE is asked also where REST is not known to work: an existing remote file must reach
+  // the question, or an answer "Append" would overwrite it.
+  if (ftp_.SizeSupported) {
+    SendOwn("SIZE " + ftp_.RemoteFile, "SIZE");
+  } else {
+    Decide(false);
+  }
+}
+
+void TUploadOp::OwnReply(const std::string& reply) {
+  if (First(reply) == '2') {
+    const std::optional<std::uint64_t> size =
+        SizeValue(reply.size() > 4 ? std::string_view(reply).substr(4) : std::string_view());
+    ftp_.RemoteSize = size && *size <= static_cast<std::uint64_t>(INT64_MAX)
+                          ? static_cast<std::int64_t>(*size)
+                          : 0;
+    if (ftp_.RemoteSize != 0) {
+      Decide(true);
+      return;
+    }
+  } else if (reply.rfind("50", 0) == 0) {
+    ftp_.SizeSupported = false;
+    Decide(false);
+    return;
+  }
+  Stor(false);  // no such remote file, or an empty one: nothing to ask
+}
+
+// The remote file exists (sizeKnown) or may exist (the server has no SIZE).
+void TUploadOp::Decide(bool sizeKnown) {
+  const std::string answer = AskNeed(TMFtpInfoNeeded::needResumeMode, "");
+  const bool canResume = ftp_.CanResume();
+  if (answer == "Resume") {
+    const std::int64_t local = localFile_.Size();
+    if (!canResume || !sizeKnown) {
+      // Continuing needs REST and the remote size; the whole file still gives the source.
+      Info(FtpInfo::infoCannotResume, canResume ? kTextResumeUnknown : "");
+      Stor(false);
+    } else if (ftp_.RemoteSize == local) {
+      Info(FtpInfo::infoNothingToDo);
+      Skip();
+    } else if (ftp_.RemoteSize > local) {
+      // The remote file is longer than the source: continuing it cannot give the source.
+      Info(FtpInfo::infoCannotResume, kTextResumeUnknown);
+      Stor(false);
+    } else {
+      Stor(true);
+    }
+  } else if (answer == "Append") {
+    append_ = true;
+    Stor(false);
+  } else if (answer == "Overwrite" || answer.empty()) {
+    Stor(false);
+  } else {
+    Skip();
+  }
+}
+
+void TUploadOp::Stor(bool resume) {
+  restartAt_ = ftp_.RestartOffset = resume ? ftp_.RemoteSize : 0;
+  position_ = restartAt_;
+  OpenData();
+}
+
+// The connection may be open already (passive): the upload starts now.
+void TUploadOp::CommandSent() {
+  if (data_.Open()) Writable();
+}
+
+void TUploadOp::Opened() {
+  ftp_.UploadSize = localFile_.Size();
+  Info(FtpInfo::infoTransferSize, std::to_string(ftp_.UploadSize));
+  if (commandSent_) Writable();
+}
+
+// The server confirmed the upload: what the kernel still held has arrived.
+void TUploadOp::FinalReply() {
+  if (drain_.Interval() > 0) {
+    FinishData();
+    return;
+  }
+  PartDone();
+}
+
+void TUploadOp::CloseData() {
+  drain_.SetInterval(0);
+  data_.Close();
+}
+
+// Sends from the file until the socket would block; the next ready-to-send notice goes on.
+void TUploadOp::Writable() {
+  if (!data_.Open() || !commandSent_ || dataClosed_) return;
+  if (drain_.Interval() > 0 && !aborting_) return;  // all sent already
+  if (aborting_) {
+    SetFailed();
+    End();
+    return;
+  }
+  char* const buffer = buffer_.data();
+  const std::int64_t size = ftp_.UploadSize;
+  while (position_ < size) {
+    const auto chunk = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(buffer_.size()), size - position_));
+    const support::Result<std::size_t> read = localFile_.ReadAt(buffer, chunk, position_);
+    if (!read || read.Value() == 0) {
+      // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
+      Error(FtpError::errLocalRead,
+            read ? "Local file changed during upload: " + ftp_.TheFile : read.Error().Message,
+            read ? 0 : read.Error().Code);
+      End();
+      return;
+    }
+    const support::Result<int> result = data_.Send(buffer, static_cast<int>(read.Value()));
+    if (!result) {
+      if (!aborting_) DataSocketFailed(SocketCode(result));
+      return;
+    }
+    const int sent = result.Value();
+    if (sent <= 0) break;  // would block: the next ready-to-send notice goes on
+    position_ += sent;
+    ftp_.BytesTransferred += sent;
+    DataProgress();
+  }
+  Info(FtpInfo::infoProgress);
+  // A handler of the progress may have cancelled, which ended the data connection already.
+  if (dataClosed_ || !data_.Open()) return;
+  if (position_ >= size) End();
+}
+
+// Everything was handed to the socket. The kernel may still hold megabytes of it on a slow
+// link, and the server's final reply comes only once they arrived: while they drain, the
+// deadlines start over.
+void TUploadOp::End() {
+  const int unsent = aborting_ || !Ok() ? 0 : data_.UnsentBytes();
+  if (unsent < kWatchedDrain) {
+    FinishData();
+    return;
+  }
+  data_.ShutdownSend();
+  unsentBefore_ = unsent;
+  drain_.SetInterval(kDrainTickMs);
+}
+
+void TUploadOp::DrainTick() {
+  const int unsent = data_.Connected() ? data_.UnsentBytes() : 0;
+  if (unsent < unsentBefore_) DataProgress();
+  unsentBefore_ = unsent;
+  if (unsent == 0 || replyDone_) FinishData();
+}
+
+// Our end of the data connection: closing it tells the server the file is complete.
+void TUploadOp::FinishData() {
+  CloseData();
+  localFile_.Abandon();  // the source: only closed
+  DataDone();
+}
+
+}  // namespace engine
