@@ -125,6 +125,7 @@ void TUploadOp::Decide(bool sizeKnown) {
 void TUploadOp::Stor(bool resume) {
   restartAt_ = ftp_.RestartOffset = resume ? ftp_.RemoteSize : 0;
   position_ = restartAt_;
+  pendingAt_ = pendingEnd_ = 0;
   OpenData();
 }
 
@@ -165,24 +166,30 @@ void TUploadOp::Writable() {
   char* const buffer = buffer_.data();
   const std::int64_t size = ftp_.UploadSize;
   while (position_ < size) {
-    const auto chunk = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(buffer_.size()), size - position_));
-    const support::Result<std::size_t> read = localFile_.ReadAt(buffer, chunk, position_);
-    if (!read || read.Value() == 0) {
-      // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
-      Error(FtpError::errLocalRead,
-            read ? "Local file changed during upload: " + ftp_.TheFile : read.Error().Message,
-            read ? 0 : read.Error().Code);
-      End();
-      return;
+    if (pendingAt_ == pendingEnd_) {
+      const auto chunk = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(buffer_.size()), size - position_));
+      const support::Result<std::size_t> read = localFile_.ReadAt(buffer, chunk, position_);
+      if (!read || read.Value() == 0) {
+        // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
+        Error(FtpError::errLocalRead,
+              read ? "Local file changed during upload: " + ftp_.TheFile : read.Error().Message,
+              read ? 0 : read.Error().Code);
+        End();
+        return;
+      }
+      pendingAt_ = 0;
+      pendingEnd_ = read.Value();
     }
-    const support::Result<int> result = data_.Send(buffer, static_cast<int>(read.Value()));
+    const support::Result<int> result =
+        data_.Send(buffer + pendingAt_, static_cast<int>(pendingEnd_ - pendingAt_));
     if (!result) {
       if (!aborting_) DataSocketFailed(SocketCode(result));
       return;
     }
     const int sent = result.Value();
     if (sent <= 0) break;  // would block: the next ready-to-send notice goes on
+    pendingAt_ += static_cast<std::size_t>(sent);
     position_ += sent;
     ftp_.BytesTransferred += sent;
     DataProgress();

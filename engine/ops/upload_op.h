@@ -40,7 +40,10 @@ class TUploadOp final : public TRawTransfer {
   void FinishData();
 
   bool append_ = false;
-  std::int64_t position_ = 0;
+  std::int64_t position_ = 0;  // of the next byte to hand to the socket
+  // The part of buffer_ read from the file that the socket has not taken yet: a send that
+  // takes only some of a chunk must not cost a second read of the file.
+  std::size_t pendingAt_ = 0, pendingEnd_ = 0;
   // After the last send: the bytes the kernel still holds for the server, watched so that
   // the wait for the final reply starts over while they drain.
   support::TTimer drain_;
