@@ -257,15 +257,7 @@ class TMFtp {
   void DetectFrom(const std::string& reply);
   void SendLoginPwd();
 
-  // Commands (ftp_commands.cpp).
-  void CwdStep(const std::string& reply);
-  void PwdStep(const std::string& reply);
-  void RmdStep(const std::string& reply);
-  void RnfrStep(const std::string& reply);
-  void RntoStep(const std::string& reply);
-  void GenericStep(const std::string& reply);
-  void QuitStep(const std::string& reply);
-  void NoopStep(const std::string& reply);
+  // Commands (ftp_commands.cpp; their steps are in ops/command_ops).
   void KeepAliveTick();
   std::string ReplyDirectory(const std::string& reply) const;
 
@@ -353,7 +345,6 @@ class TMFtp {
   bool connectDue_ = false;    // Connect's outcome waits for the login or its failure
   const std::string* judgedReply_ = nullptr;  // the final reply a step is judging
   bool operationOk_ = true;
-  std::string operand_;   // RMD's directory, RNTO's new name
   std::string outgoing_;  // the rest of a command the socket could not take at once
   bool restoringDirectory_ = false;
   bool typeDetected_ = false;  // ServerType was found at login, not set by the user

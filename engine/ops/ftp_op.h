@@ -60,6 +60,19 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   std::string ControlLocalAddress() { return ftp_.ControlLocalAddress(); }
   std::string ControlRemoteAddress() { return ftp_.ControlRemoteAddress(); }
   bool SendSynch() { return ftp_.SendSynch(); }
+  // A failed return to the directory of a lost connection must be heard: later relative
+  // commands would work elsewhere.
+  void RestoreFailed() {
+    if (ftp_.restoringDirectory_) ftp_.reconnecting_ = false;
+  }
+  std::string ReplyDirectory(const std::string& reply) const { return ftp_.ReplyDirectory(reply); }
+  void LoggedOut() { ftp_.loggedIn_ = false; }
+  void CloseControl() { ftp_.CloseControl(); }
+  // The keep-alive NOOP ends without the finish: it was not the caller's operation.
+  void EndQuietly() {
+    ftp_.busy_ = false;
+    ftp_.pending_ = TFtpOperation::None;
+  }
 
   TMFtp& ftp_;
 };
