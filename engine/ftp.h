@@ -14,10 +14,9 @@
 // a server that goes silent ends the operation with error 7.
 //
 // Files: ftp.cpp (events, sending, reading, failing, finishing), ftp_connect.cpp (connect,
-// loss and reconnect), ftp_login.cpp (login steps and proxy schemes), ftp_commands.cpp
-// (directory and file commands, raw commands, keep-alive), ftp_transfers.cpp (the public
-// transfer and listing calls). The transfers and listings run as operation objects
-// (ops/: TRawTransfer and the download, upload and list operations).
+// loss and reconnect), ftp_commands.cpp (directory and file commands, raw commands,
+// keep-alive), ftp_transfers.cpp (transfers and listings). Each operation's steps are an
+// operation object in ops/ (login, commands, TRawTransfer with download, upload and list).
 // Tests: tests/engine/ftp_*_test.cpp (fake server and real servers)
 #include <array>
 #include <cstdint>
@@ -237,25 +236,6 @@ class TMFtp {
   void AnnounceLossNow();
   void EndRunningOperation();
   void Finished(TFtpOperation operation, TFtpOp* ended);
-
-  // Login (ftp_login.cpp).
-  void GreetingStep(const std::string& reply);
-  void HostStep(const std::string& reply);
-  void OpenStep(const std::string& reply);
-  void ProxyUserStep(const std::string& reply);
-  void ProxyPassStep(const std::string& reply);
-  void SiteStep(const std::string& reply);
-  void UserStep(const std::string& reply);
-  void PassStep(const std::string& reply);
-  void AcctStep(const std::string& reply);
-  void SystStep(const std::string& reply);
-  void RestProbeStep(const std::string& reply);
-  void RestAgainStep(const std::string& reply);
-  void StartCwdStep(const std::string& reply);
-  void LoginPwdStep(const std::string& reply);
-  void FamilyStep();
-  void DetectFrom(const std::string& reply);
-  void SendLoginPwd();
 
   // Commands (ftp_commands.cpp; their steps are in ops/command_ops).
   void KeepAliveTick();

@@ -167,4 +167,13 @@ void TMFtp::KeepAliveTick() {
   keepAlive_.SetInterval(noopIntervalMs_);
 }
 
+// The quoted directory of a PWD reply, drive form converted where the family uses it.
+std::string TMFtp::ReplyDirectory(const std::string& reply) const {
+  const std::string directory = QuotedDirectory(reply);
+  if (ServerType == TMFtpServerType::ftpstNetTerm || ServerType == TMFtpServerType::ftpstServU) {
+    return FromDriveForm(directory);
+  }
+  return directory;
+}
+
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 #include "engine/ftp.h"
 #include "engine/ftp_paths.h"
-#include "engine/ops/ftp_op.h"
+#include "engine/ops/login_op.h"
 #include "engine/socket_errors.h"
 #include "support/dial_state.h"
 #include "support/text.h"
@@ -124,7 +124,7 @@ void TMFtp::SocketConnected() {
   Info(FtpInfo::infoConnected, addressText_);
   connected_ = true;
   reader_.Reset();
-  SetStep({"greeting", &TMFtp::GreetingStep});
+  Run<TLoginOp>()->Start();
 }
 
 // The control connection is gone, closed by the server, by a failure or by Close.

@@ -67,6 +67,14 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   }
   std::string ReplyDirectory(const std::string& reply) const { return ftp_.ReplyDirectory(reply); }
   void LoggedOut() { ftp_.loggedIn_ = false; }
+  // The login's view of the session.
+  void SetPending(TFtpOperation operation) { ftp_.pending_ = operation; }
+  bool UsingProxy() const { return ftp_.usingProxy_; }
+  void SetDetectedType(TMFtpServerType type) {
+    ftp_.ServerType = type;
+    ftp_.typeDetected_ = true;
+  }
+  void SetCanResume(bool value) { ftp_.canResume_ = value; }
   void CloseControl() { ftp_.CloseControl(); }
   // The keep-alive NOOP ends without the finish: it was not the caller's operation.
   void EndQuietly() {
