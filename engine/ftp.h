@@ -129,7 +129,7 @@ class TMFtp {
   // The outcome of the last operation the caller started (so far, while it runs).
   const TFtpOutcome& LastOutcome() const { return outcome_; }
   // Name of the step waiting for a reply, "" when none (for traces and tests).
-  const char* StepName() const { return step_.Name; }
+  const char* StepName() const { return step_ != nullptr ? step_ : ""; }
 
   // --- Events --------------------------------------------------------------------------
   std::function<void(FtpInfo, const std::string&)> OnFtpInfo;
@@ -195,13 +195,6 @@ class TMFtp {
   support::TEventLoop& Loop() const { return loop_; }
 
  protected:
-  // A reply step: judges one final reply line.
-  using TStepFunction = void (TMFtp::*)(const std::string& reply);
-  struct TStep {
-    const char* Name = "";
-    TStepFunction Handle = nullptr;
-  };
-
   // The control connection as the steps see it; the fuzz target of the reply steps replaces
   // it with a transport in memory (tests/fuzz/ftp_session_fuzz.cpp).
   virtual bool ControlOpen() const;
@@ -210,8 +203,11 @@ class TMFtp {
   bool ReceiveBytes(std::string_view received);
 
   // Sending and finishing (ftp.cpp).
-  bool SendLine(const std::string& command, TStep step);
-  void SetStep(TStep step);
+  // Sends a command whose final reply goes to the running operation, awaited under the
+  // step name `step`.
+  bool SendLine(const std::string& command, const char* step);
+  // The one place a step changes (nullptr: no reply awaited); traced by OnStepChange.
+  void SetStep(const char* step);
   void Finish();
   bool StartOperation(TFtpOperation operation);
   // Pumps the loop while an operation runs (only in synchronous mode unless `always`).
@@ -303,7 +299,7 @@ class TMFtp {
   bool loggedIn_ = false;
   bool busy_ = false;
   TFtpOperation pending_ = TFtpOperation::None;
-  TStep step_;
+  const char* step_ = nullptr;  // the awaited reply's step name; nullptr when none
   TFtpReplyReader reader_;
   bool readingReplies_ = false;
   bool canResume_ = false;

@@ -131,7 +131,7 @@ void TMFtp::SocketConnected() {
 void TMFtp::ConnectionLost() {
   if (preparingReconnect_) return;
   connected_ = false;
-  SetStep({});
+  SetStep(nullptr);
   outgoing_.clear();
   reader_.Reset();
   if (!AutoRetry || loop_.Ending()) {

@@ -32,11 +32,11 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
  protected:
   // Sends `command` and awaits its reply under the step name `step` (for traces).
   bool Send(const std::string& command, const char* step) {
-    return ftp_.SendLine(command, {step, &TMFtp::OperationReply});
+    return ftp_.SendLine(command, step);
   }
   // Awaits another reply to the last command (after a preliminary 1xx).
-  void Await(const char* step) { ftp_.SetStep({step, &TMFtp::OperationReply}); }
-  bool Awaiting() const { return ftp_.step_.Handle != nullptr; }
+  void Await(const char* step) { ftp_.SetStep(step); }
+  bool Awaiting() const { return ftp_.step_ != nullptr; }
   void RestartReplyDeadline() { ftp_.RestartReplyDeadline(); }
 
   void Info(FtpInfo info, std::string text = {}) { ftp_.Info(info, std::move(text)); }
