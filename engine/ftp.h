@@ -308,10 +308,7 @@ class TMFtp {
   bool preparingReconnect_ = false;
   bool reconnectWaiting_ = false;
   bool announceLoss_ = false;
-  bool lossBeforeReconnect_ = false;
   std::int32_t reconnectCounter_ = 0;
-  std::string savedServer_;
-  std::uint16_t savedPort_ = 21;
   bool usingProxy_ = false;
   std::string savedDirectory_;
   std::string lastErrorText_;

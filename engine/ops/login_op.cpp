@@ -90,10 +90,10 @@ void TLoginOp::Reply(const std::string& reply) {
       if (expect('2', FtpError::errCommand)) Go(TStep::User, "USER " + ftp_.Username);
       return;
     case TStep::User:
-      AfterUser(reply);
+      AfterCredential(reply, ftp_.Password, TMFtpInfoNeeded::needPassword, TStep::Pass);
       return;
     case TStep::Pass:
-      AfterPass(reply);
+      AfterCredential(reply, ftp_.Account, TMFtpInfoNeeded::needAccount, TStep::Acct);
       return;
     case TStep::Acct:
       if (expect('2', FtpError::errLogin)) Family();
@@ -171,31 +171,18 @@ void TLoginOp::Greeting(const std::string& reply) {
   }
 }
 
-void TLoginOp::AfterUser(const std::string& reply) {
+// USER's and PASS's reply: 2 logged in, 3 the next credential (asked of the host when
+// empty), anything else refused.
+void TLoginOp::AfterCredential(const std::string& reply, std::string& next,
+                               TMFtpInfoNeeded need, TStep step) {
   DetectFrom(reply);
   switch (First(reply)) {
     case '2':
       Family();
       return;
     case '3':
-      if (ftp_.Password.empty()) ftp_.Password = AskNeed(TMFtpInfoNeeded::needPassword, "");
-      Go(TStep::Pass, "PASS " + ftp_.Password);
-      return;
-    default:
-      Fail(FtpError::errLogin, reply);
-      return;
-  }
-}
-
-void TLoginOp::AfterPass(const std::string& reply) {
-  DetectFrom(reply);
-  switch (First(reply)) {
-    case '2':
-      Family();
-      return;
-    case '3':
-      if (ftp_.Account.empty()) ftp_.Account = AskNeed(TMFtpInfoNeeded::needAccount, "");
-      Go(TStep::Acct, "ACCT " + ftp_.Account);
+      if (next.empty()) next = AskNeed(need, "");
+      Go(step, std::string(step == TStep::Pass ? "PASS " : "ACCT ") + next);
       return;
     default:
       Fail(FtpError::errLogin, reply);

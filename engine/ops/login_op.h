@@ -25,8 +25,8 @@ class TLoginOp final : public TFtpOp {
   void Go(TStep step, const std::string& command);
   static const char* StepName(TStep step);
   void Greeting(const std::string& reply);
-  void AfterUser(const std::string& reply);
-  void AfterPass(const std::string& reply);
+  void AfterCredential(const std::string& reply, std::string& next, TMFtpInfoNeeded need,
+                       TStep step);
   void Family();
   void StartCwd(const std::string& reply);
   void Pwd(const std::string& reply);
