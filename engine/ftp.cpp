@@ -183,7 +183,7 @@ void TMFtp::CloseQuietly() {
   const auto handler = std::exchange(control_.OnDisconnected, nullptr);
   control_.Close();
   control_.OnDisconnected = handler;
-  SetStep({});
+  SetStep(nullptr);
   outgoing_.clear();
 }
 
@@ -204,7 +204,7 @@ std::string TMFtp::AskNeed(TMFtpInfoNeeded need, std::string current) {
 
 // --- Sending -------------------------------------------------------------------------------
 
-bool TMFtp::SendLine(const std::string& command, TStep step) {
+bool TMFtp::SendLine(const std::string& command, const char* step) {
   if (HasLineBreak(command)) {
     if (pending_ == TFtpOperation::Login) {
       Fail(FtpError::errLogin, kTextBadArgument);
@@ -242,24 +242,24 @@ void TMFtp::FlushOutgoing() {
   }
 }
 
-void TMFtp::SetStep(TStep step) {
+void TMFtp::SetStep(const char* step) {
   step_ = step;
   // Every awaited reply gets the full time, counted from now.
-  replyDeadline_.Start(step.Handle != nullptr ? ReplyTimeOut : 0);
+  replyDeadline_.Start(step != nullptr ? ReplyTimeOut : 0);
   if (OnStepChange) {
     const auto trace = OnStepChange;
-    trace(step.Name);
+    trace(StepName());
   }
 }
 
 // A reply that never came: the connection is of no further use.
 void TMFtp::ReplyDeadlinePassed() {
-  if (step_.Handle == nullptr) return;
+  if (step_ == nullptr) return;
   Fail(FtpError::errTimeout, kTextTimedOut);
 }
 
 void TMFtp::RestartReplyDeadline() {
-  if (step_.Handle != nullptr) replyDeadline_.Restart();
+  if (step_ != nullptr) replyDeadline_.Restart();
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -324,13 +324,12 @@ void TMFtp::HandleLine(const std::string& line) {
     case TFtpReplyReader::TLine::Final:
       break;
   }
-  const TStep step = step_;
-  if (step.Handle == nullptr) return;  // nothing awaited: an unsolicited reply
-  SetStep({});
+  if (step_ == nullptr) return;  // nothing awaited: an unsolicited reply
+  SetStep(nullptr);
   // A step that pumps the loop (a need answered by a dialog) may judge another reply inside.
   const std::weak_ptr<char> alive = alive_;
   const std::string* outer = std::exchange(judgedReply_, &line);
-  (this->*step.Handle)(line);
+  OperationReply(line);
   if (!alive.expired()) judgedReply_ = outer;
 }
 
@@ -399,7 +398,7 @@ bool TMFtp::StartOperation(TFtpOperation operation) {
 }
 
 void TMFtp::Finish() {
-  SetStep({});
+  SetStep(nullptr);
   finishPosted_ = true;
   control_.PostMessage(kMsgOperationFinished);
 }

@@ -14,10 +14,9 @@
 // a server that goes silent ends the operation with error 7.
 //
 // Files: ftp.cpp (events, sending, reading, failing, finishing), ftp_connect.cpp (connect,
-// loss and reconnect), ftp_login.cpp (login steps and proxy schemes), ftp_commands.cpp
-// (directory and file commands, raw commands, keep-alive), ftp_transfers.cpp (the public
-// transfer and listing calls). The transfers and listings run as operation objects
-// (ops/: TRawTransfer and the download, upload and list operations).
+// loss and reconnect), ftp_commands.cpp (directory and file commands, raw commands,
+// keep-alive), ftp_transfers.cpp (transfers and listings). Each operation's steps are an
+// operation object in ops/ (login, commands, TRawTransfer with download, upload and list).
 // Tests: tests/engine/ftp_*_test.cpp (fake server and real servers)
 #include <array>
 #include <cstdint>
@@ -130,7 +129,7 @@ class TMFtp {
   // The outcome of the last operation the caller started (so far, while it runs).
   const TFtpOutcome& LastOutcome() const { return outcome_; }
   // Name of the step waiting for a reply, "" when none (for traces and tests).
-  const char* StepName() const { return step_.Name; }
+  const char* StepName() const { return step_ != nullptr ? step_ : ""; }
 
   // --- Events --------------------------------------------------------------------------
   std::function<void(FtpInfo, const std::string&)> OnFtpInfo;
@@ -196,13 +195,6 @@ class TMFtp {
   support::TEventLoop& Loop() const { return loop_; }
 
  protected:
-  // A reply step: judges one final reply line.
-  using TStepFunction = void (TMFtp::*)(const std::string& reply);
-  struct TStep {
-    const char* Name = "";
-    TStepFunction Handle = nullptr;
-  };
-
   // The control connection as the steps see it; the fuzz target of the reply steps replaces
   // it with a transport in memory (tests/fuzz/ftp_session_fuzz.cpp).
   virtual bool ControlOpen() const;
@@ -211,8 +203,11 @@ class TMFtp {
   bool ReceiveBytes(std::string_view received);
 
   // Sending and finishing (ftp.cpp).
-  bool SendLine(const std::string& command, TStep step);
-  void SetStep(TStep step);
+  // Sends a command whose final reply goes to the running operation, awaited under the
+  // step name `step`.
+  bool SendLine(const std::string& command, const char* step);
+  // The one place a step changes (nullptr: no reply awaited); traced by OnStepChange.
+  void SetStep(const char* step);
   void Finish();
   bool StartOperation(TFtpOperation operation);
   // Pumps the loop while an operation runs (only in synchronous mode unless `always`).
@@ -238,34 +233,7 @@ class TMFtp {
   void EndRunningOperation();
   void Finished(TFtpOperation operation, TFtpOp* ended);
 
-  // Login (ftp_login.cpp).
-  void GreetingStep(const std::string& reply);
-  void HostStep(const std::string& reply);
-  void OpenStep(const std::string& reply);
-  void ProxyUserStep(const std::string& reply);
-  void ProxyPassStep(const std::string& reply);
-  void SiteStep(const std::string& reply);
-  void UserStep(const std::string& reply);
-  void PassStep(const std::string& reply);
-  void AcctStep(const std::string& reply);
-  void SystStep(const std::string& reply);
-  void RestProbeStep(const std::string& reply);
-  void RestAgainStep(const std::string& reply);
-  void StartCwdStep(const std::string& reply);
-  void LoginPwdStep(const std::string& reply);
-  void FamilyStep();
-  void DetectFrom(const std::string& reply);
-  void SendLoginPwd();
-
-  // Commands (ftp_commands.cpp).
-  void CwdStep(const std::string& reply);
-  void PwdStep(const std::string& reply);
-  void RmdStep(const std::string& reply);
-  void RnfrStep(const std::string& reply);
-  void RntoStep(const std::string& reply);
-  void GenericStep(const std::string& reply);
-  void QuitStep(const std::string& reply);
-  void NoopStep(const std::string& reply);
+  // Commands (ftp_commands.cpp; their steps are in ops/command_ops).
   void KeepAliveTick();
   std::string ReplyDirectory(const std::string& reply) const;
 
@@ -331,7 +299,7 @@ class TMFtp {
   bool loggedIn_ = false;
   bool busy_ = false;
   TFtpOperation pending_ = TFtpOperation::None;
-  TStep step_;
+  const char* step_ = nullptr;  // the awaited reply's step name; nullptr when none
   TFtpReplyReader reader_;
   bool readingReplies_ = false;
   bool canResume_ = false;
@@ -340,10 +308,7 @@ class TMFtp {
   bool preparingReconnect_ = false;
   bool reconnectWaiting_ = false;
   bool announceLoss_ = false;
-  bool lossBeforeReconnect_ = false;
   std::int32_t reconnectCounter_ = 0;
-  std::string savedServer_;
-  std::uint16_t savedPort_ = 21;
   bool usingProxy_ = false;
   std::string savedDirectory_;
   std::string lastErrorText_;
@@ -353,7 +318,6 @@ class TMFtp {
   bool connectDue_ = false;    // Connect's outcome waits for the login or its failure
   const std::string* judgedReply_ = nullptr;  // the final reply a step is judging
   bool operationOk_ = true;
-  std::string operand_;   // RMD's directory, RNTO's new name
   std::string outgoing_;  // the rest of a command the socket could not take at once
   bool restoringDirectory_ = false;
   bool typeDetected_ = false;  // ServerType was found at login, not set by the user

@@ -1,13 +1,13 @@
-// TMFtp: the directory and file commands, raw commands, QUIT and the keep-alive. Each
-// command is one operation: it starts (or is refused), sends, judges the reply in its step
-// and finishes; the finish fires the operation's own event through the loop.
+// TMFtp: the public directory and file commands, raw commands, QUIT and the keep-alive. Each
+// starts (or is refused) on the session and hands its steps to an operation object
+// (ops/command_ops); the finish fires the operation's own event through the loop.
 #include <chrono>
 #include <string>
 
-#include "engine/dir_cache.h"
 #include "engine/ftp.h"
 #include "engine/ftp_reply.h"
 #include "engine/ftp_paths.h"
+#include "engine/ops/command_ops.h"
 #include "support/text.h"
 
 namespace engine {
@@ -34,52 +34,24 @@ void TMFtp::StartChangeDir(std::string_view dir) {
   if (ServerType == TMFtpServerType::ftpstHP3000 && target.find('/') == std::string::npos) {
     target = AddSlash(CurrentDir, true) + target;
   }
-  SendLine("CWD " + AddSlash(target, false), {"CWD", &TMFtp::CwdStep});
+  Run<TChangeDirOp>()->Start("CWD " + AddSlash(target, false), "CWD");
 }
 
 TFtpOutcome TMFtp::ChangeDirUp() {
   {
     const TCallScope call(*this);
     if (!StartOperation(TFtpOperation::ChangeDirUp)) return outcome_;
-    SendLine("CDUP", {"CDUP", &TMFtp::CwdStep});
+    Run<TChangeDirOp>()->Start("CDUP", "CDUP");
   }
   WaitWhileBusy();
   return outcome_;
-}
-
-void TMFtp::CwdStep(const std::string& reply) {
-  if (First(reply) != '2') {
-    // Failing to return to the directory of a lost connection must be heard: later relative
-    // commands would work elsewhere.
-    if (restoringDirectory_) reconnecting_ = false;
-    CurrentDir.clear();
-    Error(FtpError::errRefusedFile, kTextAccessDenied);
-    Finish();
-    return;
-  }
-  if (reply.find('"') != std::string::npos) {
-    CurrentDir = QuotedDirectory(reply);
-    Finish();
-    return;
-  }
-  SendLine("PWD", {"PWD", &TMFtp::PwdStep});
-}
-
-void TMFtp::PwdStep(const std::string& reply) {
-  if (First(reply) == '2') {
-    CurrentDir = ReplyDirectory(reply);
-  } else {
-    if (restoringDirectory_) reconnecting_ = false;
-    Error(FtpError::errCommand, reply);
-  }
-  Finish();
 }
 
 TFtpOutcome TMFtp::MakeDir(std::string_view name) {
   {
     const TCallScope call(*this);
     if (!StartOperation(TFtpOperation::MakeDir)) return outcome_;
-    SendLine("MKD " + std::string(name), {"MKD", &TMFtp::GenericStep});
+    Run<TCommandOp>()->Start("MKD " + std::string(name), "MKD");
   }
   WaitWhileBusy();
   return outcome_;
@@ -93,22 +65,10 @@ TFtpOutcome TMFtp::RemoveDir(std::string_view name) {
       return outcome_;
     }
     if (!StartOperation(TFtpOperation::RemoveDir)) return outcome_;
-    operand_ = std::string(name);  // the step needs the name for the cache
-    SendLine("RMD " + operand_, {"RMD", &TMFtp::RmdStep});
+    Run<TRemoveDirOp>()->Start(std::string(name));
   }
   WaitWhileBusy();
   return outcome_;
-}
-
-void TMFtp::RmdStep(const std::string& reply) {
-  if (First(reply) == '2') {
-    std::string directory = operand_.front() == '/' ? operand_ : CurrentDir + "/" + operand_;
-    if (directory.rfind("//", 0) == 0) directory.erase(0, 1);
-    DeleteCacheFiles(server_, Username, directory, Port);
-  } else {
-    Error(FtpError::errRefusedFile, kTextAccessDenied);
-  }
-  Finish();
 }
 
 TFtpOutcome TMFtp::DeleteFile(std::string_view name) {
@@ -119,7 +79,7 @@ TFtpOutcome TMFtp::DeleteFile(std::string_view name) {
       return outcome_;
     }
     if (!StartOperation(TFtpOperation::Delete)) return outcome_;
-    SendLine("DELE " + std::string(name), {"DELE", &TMFtp::GenericStep});
+    Run<TCommandOp>()->Start("DELE " + std::string(name), "DELE");
   }
   WaitWhileBusy();
   return outcome_;
@@ -137,38 +97,10 @@ TFtpOutcome TMFtp::Rename(std::string_view oldName, std::string_view newName) {
       return outcome_;
     }
     if (!StartOperation(TFtpOperation::Rename)) return outcome_;
-    if (HasLineBreak(newName)) {
-      // Refused before RNFR, so no half-done rename is left on the server.
-      Error(FtpError::errCommand, kTextBadArgument);
-      Finish();
-    } else {
-      operand_ = std::string(newName);
-      SendLine("RNFR " + std::string(oldName), {"RNFR", &TMFtp::RnfrStep});
-    }
+    Run<TRenameOp>()->Start(std::string(oldName), std::string(newName));
   }
   WaitWhileBusy();
   return outcome_;
-}
-
-void TMFtp::RnfrStep(const std::string& reply) {
-  if (First(reply) != '3') {
-    Error(FtpError::errRefusedFile, kTextAccessDenied);
-    Finish();
-    return;
-  }
-  SendLine("RNTO " + operand_, {"RNTO", &TMFtp::RntoStep});
-}
-
-void TMFtp::RntoStep(const std::string& reply) {
-  if (First(reply) != '2') Error(FtpError::errRefusedFile, kTextAccessDenied);
-  Finish();
-}
-
-void TMFtp::GenericStep(const std::string& reply) {
-  LastLineRecv = reply;
-  LastValue = ReplyValue(reply);
-  if (First(reply) != '2') Error(FtpError::errRefusedFile, kTextAccessDenied);
-  Finish();
 }
 
 TFtpOutcome TMFtp::SendCommand(std::string_view command) {
@@ -186,7 +118,7 @@ TFtpOutcome TMFtp::SendCommand(std::string_view command) {
   }
   if (!StartOperation(TFtpOperation::None)) return outcome_;
   LastType.clear();  // the command may change the server's type
-  SendLine(std::string(command), {"command", &TMFtp::GenericStep});
+  Run<TCommandOp>()->Start(std::string(command), "command");
   return outcome_;
 }
 
@@ -216,20 +148,10 @@ TFtpOutcome TMFtp::Quit() {
     const TCallScope call(*this);
     quitRequested_ = true;
     if (!StartOperation(TFtpOperation::None)) return outcome_;
-    SendLine("QUIT", {"QUIT", &TMFtp::QuitStep});
+    Run<TQuitOp>()->Start();
   }
   WaitWhileBusy();
   return outcome_;
-}
-
-void TMFtp::QuitStep(const std::string& reply) {
-  loggedIn_ = false;
-  if (First(reply) != '2') {
-    Fail(FtpError::errQuit, reply);
-    return;
-  }
-  // The server closes after its 221; closing our end too means no wait for it.
-  CloseControl();
 }
 
 void TMFtp::KeepAliveTick() {
@@ -238,17 +160,20 @@ void TMFtp::KeepAliveTick() {
   if (NoopStyle) {
     busy_ = true;  // no OnFtpBusy: the keep-alive is not the caller's operation
     pending_ = TFtpOperation::KeepAliveNoop;
-    SendLine("NOOP", {"NOOP", &TMFtp::NoopStep});
+    Run<TNoopOp>()->Start();
   } else {
     StartKeepAliveList();
   }
   keepAlive_.SetInterval(noopIntervalMs_);
 }
 
-void TMFtp::NoopStep(const std::string& reply) {
-  if (reply.rfind("50", 0) == 0) NoopSupported = false;
-  busy_ = false;
-  pending_ = TFtpOperation::None;
+// The quoted directory of a PWD reply, drive form converted where the family uses it.
+std::string TMFtp::ReplyDirectory(const std::string& reply) const {
+  const std::string directory = QuotedDirectory(reply);
+  if (ServerType == TMFtpServerType::ftpstNetTerm || ServerType == TMFtpServerType::ftpstServU) {
+    return FromDriveForm(directory);
+  }
+  return directory;
 }
 
 }  // namespace engine

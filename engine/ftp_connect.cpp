@@ -5,7 +5,7 @@
 
 #include "engine/ftp.h"
 #include "engine/ftp_paths.h"
-#include "engine/ops/ftp_op.h"
+#include "engine/ops/login_op.h"
 #include "engine/socket_errors.h"
 #include "support/dial_state.h"
 #include "support/text.h"
@@ -124,14 +124,14 @@ void TMFtp::SocketConnected() {
   Info(FtpInfo::infoConnected, addressText_);
   connected_ = true;
   reader_.Reset();
-  SetStep({"greeting", &TMFtp::GreetingStep});
+  Run<TLoginOp>()->Start();
 }
 
 // The control connection is gone, closed by the server, by a failure or by Close.
 void TMFtp::ConnectionLost() {
   if (preparingReconnect_) return;
   connected_ = false;
-  SetStep({});
+  SetStep(nullptr);
   outgoing_.clear();
   reader_.Reset();
   if (!AutoRetry || loop_.Ending()) {

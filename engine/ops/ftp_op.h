@@ -32,11 +32,11 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
  protected:
   // Sends `command` and awaits its reply under the step name `step` (for traces).
   bool Send(const std::string& command, const char* step) {
-    return ftp_.SendLine(command, {step, &TMFtp::OperationReply});
+    return ftp_.SendLine(command, step);
   }
   // Awaits another reply to the last command (after a preliminary 1xx).
-  void Await(const char* step) { ftp_.SetStep({step, &TMFtp::OperationReply}); }
-  bool Awaiting() const { return ftp_.step_.Handle != nullptr; }
+  void Await(const char* step) { ftp_.SetStep(step); }
+  bool Awaiting() const { return ftp_.step_ != nullptr; }
   void RestartReplyDeadline() { ftp_.RestartReplyDeadline(); }
 
   void Info(FtpInfo info, std::string text = {}) { ftp_.Info(info, std::move(text)); }
@@ -60,6 +60,27 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   std::string ControlLocalAddress() { return ftp_.ControlLocalAddress(); }
   std::string ControlRemoteAddress() { return ftp_.ControlRemoteAddress(); }
   bool SendSynch() { return ftp_.SendSynch(); }
+  // A failed return to the directory of a lost connection must be heard: later relative
+  // commands would work elsewhere.
+  void RestoreFailed() {
+    if (ftp_.restoringDirectory_) ftp_.reconnecting_ = false;
+  }
+  std::string ReplyDirectory(const std::string& reply) const { return ftp_.ReplyDirectory(reply); }
+  void LoggedOut() { ftp_.loggedIn_ = false; }
+  // The login's view of the session.
+  void SetPending(TFtpOperation operation) { ftp_.pending_ = operation; }
+  bool UsingProxy() const { return ftp_.usingProxy_; }
+  void SetDetectedType(TMFtpServerType type) {
+    ftp_.ServerType = type;
+    ftp_.typeDetected_ = true;
+  }
+  void SetCanResume(bool value) { ftp_.canResume_ = value; }
+  void CloseControl() { ftp_.CloseControl(); }
+  // The keep-alive NOOP ends without the finish: it was not the caller's operation.
+  void EndQuietly() {
+    ftp_.busy_ = false;
+    ftp_.pending_ = TFtpOperation::None;
+  }
 
   TMFtp& ftp_;
 };

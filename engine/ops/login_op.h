@@ -1,0 +1,38 @@
+#pragma once
+// TLoginOp: the login after the greeting, directly or through a proxy scheme, the server
+// family detection, the resume probe and the start directory. Each step judges one reply by
+// its first character: "2" done, "3" more needed, anything else refused (the connection is
+// closed: a half-done login is of no use).
+// Tests: tests/engine/ftp_login_test.cpp, ftp_peers_test.cpp
+#include <string>
+
+#include "engine/ops/ftp_op.h"
+
+namespace engine {
+
+class TLoginOp final : public TFtpOp {
+ public:
+  using TFtpOp::TFtpOp;
+  void Start();  // awaits the greeting
+  void Reply(const std::string& reply) override;
+
+ private:
+  enum class TStep {
+    Greeting, Host, Open, ProxyUser, ProxyPass, Site, User, Pass, Acct, Syst, RestProbe,
+    RestAgain, StartCwd, Pwd,
+  };
+  // Every step change of the login passes here, named for the session's trace.
+  void Go(TStep step, const std::string& command);
+  static const char* StepName(TStep step);
+  void Greeting(const std::string& reply);
+  void AfterCredential(const std::string& reply, std::string& next, TMFtpInfoNeeded need,
+                       TStep step);
+  void Family();
+  void StartCwd(const std::string& reply);
+  void Pwd(const std::string& reply);
+  void DetectFrom(const std::string& reply);
+
+  TStep step_ = TStep::Greeting;
+};
+
+}  // namespace engine
