@@ -13,10 +13,11 @@
 // once through OnOperationDone. Either way LastOutcome() keeps it. Each awaited reply has a deadline (ReplyTimeOut):
 // a server that goes silent ends the operation with error 7.
 //
-// Files: ftp.cpp (events, sending, reading, failing, finishing), ftp_connect.cpp (connect,
-// loss and reconnect), ftp_commands.cpp (directory and file commands, raw commands,
-// keep-alive), ftp_transfers.cpp (transfers and listings). Each operation's steps are an
-// operation object in ops/ (login, commands, TRawTransfer with download, upload and list).
+// Files: ftp.cpp (sending, reading, failing, finishing), ftp_events.cpp (listeners, events,
+// outcomes), ftp_connect.cpp (connect, loss and reconnect), ftp_commands.cpp (directory,
+// file and raw commands, keep-alive), ftp_transfers.cpp (transfers and listings). Each
+// operation's steps are an operation object in ops/ (login, commands, TRawTransfer with
+// download, upload and list).
 // Tests: tests/engine/ftp_*_test.cpp (fake server and real servers)
 #include <array>
 #include <cstdint>
