@@ -261,6 +261,7 @@ class TMFtp {
     TMFtp& ftp_;
   };
 
+  void Deliver(std::function<void()> fire);
   void FireInfo(FtpInfo info, const std::string& text);
   // The outcome of the caller's operation: begun, then delivered once (posted to the loop).
   void BeginOutcome();

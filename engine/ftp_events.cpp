@@ -46,15 +46,20 @@ void TMFtp::RemoveErrorListener(int slot) {
 void TMFtp::Info(FtpInfo info, std::string text) {
   if (reconnecting_) return;
   if (text.empty()) text = DefaultInfoText(info);
+  Deliver([this, info, text = std::move(text)] { FireInfo(info, text); });
+}
+
+// The one place that decides between firing now and posting (see Info and Error in ftp.h).
+void TMFtp::Deliver(std::function<void()> fire) {
   if (callDepth_ > 0) {
     loop_.Post(
-        [alive = std::weak_ptr<char>(alive_), this, info, text] {
-          if (!alive.expired()) FireInfo(info, text);
+        [alive = std::weak_ptr<char>(alive_), fire = std::move(fire)] {
+          if (!alive.expired()) fire();
         },
         EventClass::Engine);
     return;
   }
-  FireInfo(info, text);
+  fire();
 }
 
 void TMFtp::FireInfo(FtpInfo info, const std::string& text) {
@@ -81,15 +86,7 @@ void TMFtp::Error(FtpError error, std::string text, int systemError) {
   outcome_.Text = text;
   outcome_.SystemError = systemError;
   outcome_.Reply = judgedReply_ != nullptr ? *judgedReply_ : std::string();
-  if (callDepth_ > 0) {
-    loop_.Post(
-        [alive = std::weak_ptr<char>(alive_), this, error, text] {
-          if (!alive.expired()) FireError(error, text);
-        },
-        EventClass::Engine);
-    return;
-  }
-  FireError(error, text);
+  Deliver([this, error, text = std::move(text)] { FireError(error, text); });
 }
 
 void TMFtp::FireError(FtpError error, const std::string& text) {
