@@ -315,8 +315,18 @@ void TMFtp::WaitWhileBusy(bool always) {
   const std::weak_ptr<char> alive = alive_;
   const auto over = [&] { return alive.expired() || !busy_ || (asynchronous_ && !always); };
   // The operation's own deadlines (each reply, the connect, the data without progress) end
-  // it: the wait itself needs none.
-  (void)support::WaitFor(loop, over);
+  // it: the wait itself needs none. The host's stop check and the program's end cut it short.
+  const support::TWaitEnd end = support::WaitFor(loop, over, {.Stop = StopWaiting});
+  if (end == support::TWaitEnd::Stopped && !alive.expired() && busy_) AbandonOperation();
+}
+
+// A synchronous call whose wait was cut short: the caller must never read the unfinished
+// operation as a success (a MOVETOLOCAL would delete the source of a download not done).
+void TMFtp::AbandonOperation() {
+  outcome_ = {.Ok = false, .Error = {}, .Text = kTextInterrupted, .Reply = {}, .SystemError = 0};
+  outcomeDue_ = false;
+  operationOk_ = false;
+  Cancel();
 }
 
 void TMFtp::HandleMessage(const TSocketMessage& message) {

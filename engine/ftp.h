@@ -106,6 +106,8 @@ class TMFtp {
   // A finished download is flushed to the disk (fsync) before it replaces the target. Off by
   // default, as with curl, wget and rsync: it costs about 0.7 s per GiB on a disk.
   bool SyncDownloads = false;
+  // The average rate a transfer may reach on its data connection, bytes per second; 0: none.
+  std::int64_t BandwidthLimit = 0;
   bool DoingCancel = false;
 
   bool Asynchronous() const { return asynchronous_; }
@@ -147,6 +149,9 @@ class TMFtp {
   std::function<void(const TFtpOutcome&)> OnOperationDone;
   // Each step change, by name ("USER", "PASS", "" when none): a trace for debugging.
   std::function<void(const char* step)> OnStepChange;
+  // The host's cancel check: a synchronous call stops waiting when it holds (as when the
+  // program ends), cancels its operation and fails with "Interrupted".
+  std::function<bool()> StopWaiting;
 
   // Slot 1 to 16, or -1 when the handler is empty or every slot is taken.
   int AddInfoListener(TInfoListener handler);
@@ -213,6 +218,7 @@ class TMFtp {
   bool StartOperation(TFtpOperation operation);
   // Pumps the loop while an operation runs (only in synchronous mode unless `always`).
   void WaitWhileBusy(bool always = false);
+  void AbandonOperation();
   // Both fire at once, except inside a public call, whose outcome must reach the caller
   // only after the call returned: then they are posted to the loop.
   void Info(FtpInfo info, std::string text = {});

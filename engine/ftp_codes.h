@@ -100,6 +100,7 @@ inline constexpr const char* kTextNotConnected = "Not connected to server";
 inline constexpr const char* kTextDisconnected = "Disconnected";
 inline constexpr const char* kTextAccessDenied = "Access denied or file not found";
 inline constexpr const char* kTextTimedOut = "Connection timed out";
+inline constexpr const char* kTextInterrupted = "Interrupted";
 inline constexpr const char* kTextBadArgument =
     "Command not sent: its argument holds a CR, LF or NUL character";
 

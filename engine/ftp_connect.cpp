@@ -27,7 +27,12 @@ TFtpOutcome TMFtp::Connect() {
   if (!asynchronous_) {
     const std::weak_ptr<char> alive = alive_;
     // The look-up, the connect and each reply have their deadlines; this only waits for them.
-    (void)support::WaitFor(loop_, [&] { return alive.expired() || !connectDue_; });
+    const support::TWaitEnd end =
+        support::WaitFor(loop_, [&] { return alive.expired() || !connectDue_; }, {.Stop = StopWaiting});
+    if (end == support::TWaitEnd::Stopped && !alive.expired() && connectDue_) {
+      connectDue_ = false;
+      AbandonOperation();
+    }
   }
   return outcome_;
 }

@@ -6,6 +6,8 @@
 
 #include "runner/commands/archive_family.h"
 #include "runner/commands/file_ops_family.h"
+#include "runner/commands/ftp_connection.h"
+#include "runner/commands/ftp_family.h"
 #include "runner/commands/statement_table.h"
 #include "runner/commands/storage_family.h"
 #include "runner/commands/system_family.h"
@@ -26,7 +28,8 @@ constexpr TParts kParts[] = {
     RunnerWindowStatements, BoxStatements,        UserWindowStatements, LocalFileStatements,
     RegistryStatements,     IniStatements,        TextFileStatements,   ZipStatements,
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
-    DialStatements,         SystemSettingStatements, HttpStatements,    NotBuiltStatements,
+    DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
+    TransferModeStatements, GetStatements,        SendStatements,       NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).
@@ -70,6 +73,7 @@ const TStatementRow* FindStatement(TKeyword keyword) {
 
 void RegisterCommandFamilies(runner::TScriptOltavo& runner) {
   const auto families = std::make_shared<TFamilies>();
+  families->state.Ftp = std::make_shared<TFtpConnection>(runner);
   const runner::TCommandHandler dispatch = [families](runner::TScriptOltavo& r, const support::TKeywordRow& row,
                                                       const std::string& statement) {
     families->Run(r, row, statement);

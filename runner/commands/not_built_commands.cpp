@@ -1,7 +1,7 @@
-// The statements this version recognises but does not carry out: the connection, transfer,
-// tree, conditional, mail and listing families, the server's file operations, the editor
-// statements and the remote parts of the system family. Each fails with one error line naming
-// it until its family is built; IF conditions about the connection answer false meanwhile.
+// The statements this version recognises but does not carry out: the tree, conditional, mail
+// and listing families, the server's file operations, the editor statements and the remote
+// parts of the system family. Each fails with one error line naming it until its family is
+// built; IF conditions about remote files answer false meanwhile.
 #include "runner/commands/statement_table.h"
 
 namespace runner_commands {
@@ -18,45 +18,6 @@ void NotAvailable(const TStatementCall& call) {
 namespace {
 
 constexpr TStatementRow kRows[] = {
-    // Connection
-    {.keyword = TKeyword::HOST_SET, .run = NotAvailable},
-    {.keyword = TKeyword::USER_SET, .run = NotAvailable},
-    {.keyword = TKeyword::PASSWORD_SET, .run = NotAvailable},
-    {.keyword = TKeyword::TIMEOUT_SET, .run = NotAvailable},
-    {.keyword = TKeyword::PROXY_SET, .run = NotAvailable},
-    {.keyword = TKeyword::PROXYPASSWORD_SET, .run = NotAvailable},
-    {.keyword = TKeyword::PROXYUSER_SET, .run = NotAvailable},
-    {.keyword = TKeyword::PROXYPORT_SET, .run = NotAvailable},
-    {.keyword = TKeyword::PORT_SET, .run = NotAvailable},
-    {.keyword = TKeyword::PROXYTYPE_SET, .run = NotAvailable},
-    {.keyword = TKeyword::SERVERTYPE_SET, .run = NotAvailable},
-    {.keyword = TKeyword::CONNECT, .run = NotAvailable},
-    {.keyword = TKeyword::DISCONNECT, .run = NotAvailable},
-    {.keyword = TKeyword::HOSTTZDIFF, .run = NotAvailable},
-    {.keyword = TKeyword::PINGON, .run = NotAvailable},
-    {.keyword = TKeyword::PINGOFF, .run = NotAvailable},
-    {.keyword = TKeyword::DOCOMMAND, .run = NotAvailable},
-    {.keyword = TKeyword::TRANSTIMEOUT, .run = NotAvailable},
-    {.keyword = TKeyword::SHOWTRANSFERDIALOGS, .run = NotAvailable},
-    {.keyword = TKeyword::NOTRANSFERDIALOGS, .run = NotAvailable},
-    {.keyword = TKeyword::BANDWIDTH, .run = NotAvailable},
-    {.keyword = TKeyword::PASSIVEON, .run = NotAvailable},
-    {.keyword = TKeyword::PASSIVEOFF, .run = NotAvailable},
-    // Transfer (FORCELOWER.. and FORCEUPPER.. are settings the transfers will keep)
-    {.keyword = TKeyword::GET, .run = NotAvailable},
-    {.keyword = TKeyword::SEND, .run = NotAvailable},
-    {.keyword = TKeyword::RESUME_GET, .run = NotAvailable},
-    {.keyword = TKeyword::RESUME_SEND, .run = NotAvailable},
-    {.keyword = TKeyword::APPEND_GET, .run = NotAvailable},
-    {.keyword = TKeyword::APPEND_SEND, .run = NotAvailable},
-    {.keyword = TKeyword::ASCII, .run = NotAvailable},
-    {.keyword = TKeyword::BINARY, .run = NotAvailable},
-    {.keyword = TKeyword::FORCELOWERON, .run = NotAvailable},
-    {.keyword = TKeyword::FORCELOWEROFF, .run = NotAvailable},
-    {.keyword = TKeyword::FORCEUPPERON, .run = NotAvailable},
-    {.keyword = TKeyword::FORCEUPPEROFF, .run = NotAvailable},
-    {.keyword = TKeyword::MOVETOSERVER, .run = NotAvailable},
-    {.keyword = TKeyword::MOVETOLOCAL, .run = NotAvailable},
     // Tree
     {.keyword = TKeyword::GETTREE, .run = NotAvailable},
     {.keyword = TKeyword::SENDTREE, .run = NotAvailable},

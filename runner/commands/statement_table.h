@@ -5,6 +5,7 @@
 // executor says so. A keyword of the keyword table (support/script_keywords) without a row,
 // or with two, is caught by tests/commands/statement_table_test.cpp; at run time a keyword
 // without a row is only "not available".
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,11 +27,15 @@ struct THttpSettings {
 };
 
 // What a family keeps from one statement to the next, for one run. Each family owns its part.
+class TFtpConnection;
+
 struct TFamilyState {
   // The file specifications ADDTOZIP collected, in order; PREPAREZIP empties the list, ZIP
   // keeps it.
   std::vector<std::string> ZipFileSpecs{};
   THttpSettings Http{};
+  // The FTP connection every FTP command works on (ftp_connection.h).
+  std::shared_ptr<TFtpConnection> Ftp{};
 };
 
 struct TStatementCall {

@@ -118,6 +118,8 @@ class TScriptOltavo {
   int WindowMode = 2;
   bool ShowErrorDialogs = true;
   bool Success = true;
+  // The longest time a transfer may go without progress, in milliseconds (TRANSTIMEOUT).
+  long long TransferTimeout = 120000;
   bool ScriptDialed = false;
   bool StartedHidden = false;  // /hide, or a hideapp line among the first ones
   bool AppHidden = false;      // HIDEAPP hid the application; the end shows it again

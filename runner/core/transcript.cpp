@@ -59,6 +59,12 @@ void TTranscript::WriteEngineMessage(TranscriptKind kind, const std::string& tex
     AppendToFile(kLogLinePrefix + t);
 }
 
+void TTranscript::WriteEngineLine(TranscriptKind kind, const std::string& text) {
+  if (Suppressed(kind) || support::Trim(text).empty()) return;
+  WriteEngineMessage(kind, text);
+  screen_.Append(text);
+}
+
 void TTranscript::SkipLoggingFromNowOn() {
   skipLogging_ = true;
   if (!logFileName_.empty()) ::unlink(logFileName_.c_str());

@@ -25,6 +25,9 @@ class TTranscript {
   void WriteTranscript(TranscriptKind kind, const std::string& text);
   // A line of the engine's own transcript: already on screen; only the file is written.
   void WriteEngineMessage(TranscriptKind kind, const std::string& text);
+  // A line of the engine's transcript control, which draws nothing here: on screen as the
+  // control shows it, and in the file as WriteEngineMessage writes it.
+  void WriteEngineLine(TranscriptKind kind, const std::string& text);
 
   // LOG, CLEARLOG, SKIPLOGGING and the SKIP...LOG statements.
   void Log(const std::string& text) { WriteTranscript(TranscriptKind::trAlways, text); }

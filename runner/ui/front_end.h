@@ -50,6 +50,25 @@ class IDialPrompt {
   virtual std::string Password() const = 0;
 };
 
+// The FTP credentials prompt ("Password needed..."): answered with OK or Cancel.
+class ILoginPrompt {
+ public:
+  virtual ~ILoginPrompt() = default;
+  virtual bool Done() const = 0;
+  virtual bool Accepted() const = 0;  // OK, not Cancel
+  virtual std::string User() const = 0;
+  virtual std::string Password() const = 0;
+};
+
+// One transfer's progress as the progress window shows it: the raw figures and the label
+// texts ("File:", "Transferred:", "Rate:", "Left:", "Elapsed:").
+struct TTransferProgress {
+  std::string File{};
+  long long Bytes = 0;  // moved so far, a resumed part included
+  long long Total = 0;  // the file's size; 0 when unknown
+  std::string Transferred{}, Rate{}, Left{}, Elapsed{};
+};
+
 class IFrontEnd {
  public:
   virtual ~IFrontEnd() = default;
@@ -101,6 +120,17 @@ class IFrontEnd {
   // The dial-up credentials prompt; nullptr: nobody to answer (the answer is Cancel).
   virtual std::unique_ptr<IDialPrompt> AskDialEntry(const std::vector<std::string>& /*entries*/,
                                                     const std::string& /*user*/) {
+    return nullptr;
+  }
+
+  // --- FTP transfers.
+  // The progress window: shown (or brought up to date) with these figures, or hidden.
+  virtual void ShowTransferProgress(const TTransferProgress&) {}
+  virtual void HideTransferProgress() {}
+  // The credentials prompt after a refused login, filled with the current user and password;
+  // nullptr: nobody to answer (the answer is Cancel).
+  virtual std::unique_ptr<ILoginPrompt> AskLogin(const std::string& /*user*/,
+                                                 const std::string& /*password*/) {
     return nullptr;
   }
 

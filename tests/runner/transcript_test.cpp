@@ -78,6 +78,16 @@ TEST_F(TranscriptTest, EngineMessagesGoToTheFileOnly) {
   EXPECT_TRUE(ui.lines.empty());
 }
 
+TEST_F(TranscriptTest, EngineLinesGoToBothUnlessTheirKindIsSkipped) {
+  t.WriteEngineLine(TranscriptKind::trCommand, "SENT:       USER anonymous");
+  t.WriteEngineLine(TranscriptKind::trResult, "   ");
+  t.SetSkipResultLog();
+  t.WriteEngineLine(TranscriptKind::trResult, "ERROR:      hidden");
+  EXPECT_EQ(TTempDir::ReadFile(log), "SENT:       USER anonymous\r\n");
+  ASSERT_EQ(ui.lines.size(), 1u);
+  EXPECT_EQ(ui.lines[0], "SENT:       USER anonymous");
+}
+
 TEST_F(TranscriptTest, ScreenKeepsTheLast400LinesAndTheFileAll) {
   for (int i = 0; i < 1000; ++i) t.Log("line " + std::to_string(i));
   ASSERT_EQ(t.Screen().Lines().size(), 400u);

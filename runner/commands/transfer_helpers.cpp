@@ -1,0 +1,116 @@
+#include "runner/commands/transfer_helpers.h"
+
+#include "engine/ftp_paths.h"
+#include "support/masks.h"
+#include "support/text.h"
+
+namespace runner_commands {
+
+using runner::TranscriptKind;
+
+TFtpConnection& Ftp(const TStatementCall& call) { return *call.state.Ftp; }
+
+void WriteNotConnected(runner::TScriptOltavo& runner) {
+  runner.Success = false;
+  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> Error: Not connected to a server!");
+}
+
+bool RequireConnection(const TStatementCall& call) {
+  if (Ftp(call).FTP.Connected()) return true;
+  WriteNotConnected(call.runner);
+  return false;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  if (name == mask) return true;
+  return support::MatchesAnyMask(name, support::BuildMaskList(mask));
+}
+
+bool IsWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+std::string RemoteDirPart(std::string_view path) {
+  const std::string dir = engine::RemotePathOf(engine::ToSlashes(path));
+  return dir;
+}
+
+std::string RemoteNamePart(std::string_view path) { return engine::RemoteNameOf(path); }
+
+std::optional<std::string> LocalNameOf(std::string_view remoteName) {
+  if (remoteName.empty() || remoteName == "." || remoteName == "..") return std::nullopt;
+  if (remoteName.find_first_of(std::string_view("/\\\r\n\0", 5)) != std::string_view::npos) return std::nullopt;
+  return std::string(remoteName);
+}
+
+std::string ForcedName(const TFtpConnection& ftp, std::string name) {
+  if (ftp.ForceLower) return support::LowerCase(name);
+  if (ftp.ForceUpper) return support::UpperCase(name);
+  return name;
+}
+
+void SetTransferMode(TFtpConnection& ftp) {
+  ftp.FTP.SetTransferMode(ftp.TransferBinary ? engine::TMFtpTransferType::BinaryTransfer
+                                             : engine::TMFtpTransferType::AsciiTransfer);
+}
+
+void WriteModeLine(runner::TScriptOltavo& runner, const TFtpConnection& ftp) {
+  runner.WriteTranscript(TranscriptKind::trExecution, ftp.TransferBinary ? "  ---> BINARY mode transfer: "
+                                                                         : "  ---> ASCII mode transfer: ");
+}
+
+std::string OutcomeMessage(const engine::TFtpOutcome& outcome) {
+  std::string text = outcome.Text.empty() ? std::string("Operation failed") : outcome.Text;
+  if (!outcome.Reply.empty() && text.find(outcome.Reply) == std::string::npos) text += ": " + outcome.Reply;
+  return text;
+}
+
+void ReportFailure(runner::TScriptOltavo& runner, const std::string& prefix, const engine::TFtpOutcome& outcome) {
+  runner.Success = false;
+  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + prefix + OutcomeMessage(outcome));
+}
+
+TRemoteDirScope::TRemoteDirScope(const TStatementCall& call, std::string_view remoteArgument)
+    : call_(call), name_(RemoteNamePart(remoteArgument)) {
+  if (remoteArgument.find('/') == std::string_view::npos) {
+    name_ = std::string(remoteArgument);
+    return;
+  }
+  engine::TZrNMFTP& ftp = Ftp(call).FTP;
+  const std::string previous = ftp.GetCurrentDirectory();
+  const std::string target = RemoteDirPart(remoteArgument);
+  const engine::TFtpOutcome changed = ftp.ChangeDirectory(target);
+  if (!changed.Ok) {
+    ok_ = false;
+    ReportFailure(call.runner, "Error: Unable to change the remote directory to " + target + ": ", changed);
+    return;
+  }
+  previous_ = previous;
+}
+
+TRemoteDirScope::~TRemoteDirScope() {
+  if (previous_.empty()) return;
+  engine::TZrNMFTP& ftp = Ftp(call_).FTP;
+  if (!ftp.Connected() || call_.runner.Finished()) return;
+  const engine::TFtpOutcome back = ftp.ChangeDirectory(previous_);
+  if (back.Ok) return;
+  try {
+    ReportFailure(call_.runner, "Error: Unable to change back to the remote directory " + previous_ + ": ", back);
+  } catch (const std::exception&) {
+    // A destructor must not throw; the failed change already set Success false.
+  }
+}
+
+std::optional<std::int64_t> RemoteFileSize(TFtpConnection& connection, std::string_view name) {
+  engine::TZrNMFTP& ftp = connection.FTP;
+  if (!ftp.ListDirectory("").Ok) return std::nullopt;
+  int found = -1;
+  for (int i = 0; i < ftp.Files.Count() && found < 0; ++i)
+    if (ftp.Files.Item(i).FileName == name) found = i;
+  for (int i = 0; i < ftp.Files.Count() && found < 0; ++i)
+    if (MatchesMask(ftp.Files.Item(i).FileName, name)) found = i;
+  if (found < 0) return std::nullopt;
+  const auto size = engine::SizeValue(ftp.Files.Item(found).Size);
+  if (!size || *size > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+  return static_cast<std::int64_t>(*size);
+}
+
+}  // namespace runner_commands
