@@ -140,7 +140,7 @@ void Disconnect(const TStatementCall& call) {
   if (quit.Ok || quit.Reply.starts_with('2')) {
     call.runner.Success = true;
   } else {
-    ReportFailure(call.runner, "Error: ", quit);
+    ReportFailure(call.runner, "Error: Disconnect failed: ", quit);
   }
   // The proxy belongs to this session; the server's settings stay for a later CONNECT.
   ftp.ProxyServer.clear();

@@ -25,11 +25,13 @@ TFtpConnection& Connection(TCommandRunner& r) {
 
 std::string Var(TCommandRunner& r, const std::string& name) { return r.runner.Vars().GetVar(name); }
 
+const std::string kFakeLoginTail =
+    "< 230 in\n> SYST\n< 215 UNIX Type: L8\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n"
+    "> PWD\n< 257 \"/home/anna\"\n";
+
 // The login the engine runs against the fake server, from the greeting on.
 std::string FakeLogin(const std::string& user = "anna") {
-  return "< 220 hi\n> USER " + user +
-         "\n< 331 pw\n> PASS *\n< 230 in\n> SYST\n< 215 UNIX Type: L8\n"
-         "> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"/home/anna\"\n";
+  return "< 220 hi\n> USER " + user + "\n< 331 pw\n> PASS *\n" + kFakeLoginTail;
 }
 
 void PointAt(TCommandRunner& r, int port, const std::string& user = "anna", const std::string& pass = "pw") {
@@ -169,6 +171,30 @@ TEST(ConnectionCommands, UnresolvableHostContactsNoServer) {
   EXPECT_FALSE(Connection(r).FTP.Connected());
 }
 
+// The proxy is looked up, not the server; a PROXYTYPE that names no scheme keeps the last one.
+TEST(ConnectionCommands, ProxyTypeOfTheLastConnectStays) {
+  struct TCase {
+    std::string proxyType;
+    engine::TMFtpProxyType expected;
+  };
+  using enum engine::TMFtpProxyType;
+  const std::vector<TCase> cases = {
+      {"3", proxyHost}, {"6", proxyHost}, {"", proxyHost}, {"1", proxyOpen}, {"2", proxySite},
+      {"4", proxyHostUser}, {"5", proxyUserSite}, {"x", proxyUserSite},
+  };
+  TCommandRunner r;
+  RunSteps(r, {{"HOST=ftp.example.test", "ok"}, {"PROXY=gate.invalid", "ok"}});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("PROXYTYPE=" + c.proxyType);
+    r.runner.Vars().SetVar("PROXYTYPE", c.proxyType);
+    EXPECT_EQ(r.Do("CONNECT"), "failed");
+    EXPECT_EQ(Connection(r).FTP.ProxyType, c.expected);
+  }
+  EXPECT_NE(r.Output().find("---> Unable to Connect. Message: Unable to find host: gate.invalid\n"),
+            std::string::npos)
+      << r.Output();
+}
+
 class ConnectionPeer : public testing::TestWithParam<std::string> {};
 
 TEST_P(ConnectionPeer, ConnectsRunsCommandsAndDisconnects) {
@@ -178,7 +204,7 @@ TEST_P(ConnectionPeer, ConnectsRunsCommandsAndDisconnects) {
   ASSERT_TRUE(server.Started()) << server.Error();
   TCommandRunner r;
   PointAt(r, server.Port(), server.User(), server.Pass());
-  RunSteps(r, {{"PROXY=", "ok"}, {"PROXYTYPE=3", "ok"}, {"CONNECT", "ok"}});
+  RunSteps(r, {{"CONNECT", "ok"}});
   EXPECT_TRUE(Connection(r).FTP.Connected());
   EXPECT_FALSE(Connection(r).FTP.AutoRetry);
   EXPECT_EQ(Var(r, "CurrentRemoteDir"), Connection(r).FTP.GetCurrentDirectory());
@@ -199,9 +225,6 @@ TEST_P(ConnectionPeer, ConnectsRunsCommandsAndDisconnects) {
               });
   EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "new dir"));
   EXPECT_FALSE(Connection(r).FTP.Connected());
-  for (const char* name : {"PROXY", "PROXYPORT", "PROXYTYPE", "PROXYUSER", "PROXYPASSWORD"})
-    EXPECT_EQ(Var(r, name), "") << name;
-  EXPECT_EQ(Var(r, "HOST"), "127.0.0.1");
   const std::string out = r.Output();
   EXPECT_NE(out.find("---> Error: Command failed: 5"), std::string::npos) << out;
   EXPECT_EQ(out.find("Unable to Connect"), std::string::npos) << out;
@@ -233,7 +256,9 @@ TEST(ConnectionFake, SilentServerEndsConnectWithinTheTimeOut) {
   ASSERT_TRUE(server.Started()) << server.Error();
   TCommandRunner r;
   PointAt(r, server.Port());
-  RunSteps(r, {{"TIMEOUT=2", "ok"}});
+  // CONNECT reads the variable again (as a LET would have set it); 2000 counts milliseconds.
+  RunSteps(r, {{"TIMEOUT=30", "ok"}});
+  r.runner.Vars().SetVar("TIMEOUT", "2000");
   const auto start = steady_clock::now();
   RunSteps(r, {{"CONNECT", "failed"}});
   // The default time-out is 60 s: well under it shows TIMEOUT= bounded the greeting.
@@ -253,7 +278,7 @@ TEST(ConnectionFake, UnansweredQuitEndsTheSession) {
   RunSteps(r, {{"DISCONNECT", "failed"}});
   EXPECT_LT(SecondsSince(start), 15.0);
   EXPECT_FALSE(Connection(r).FTP.Connected());
-  EXPECT_NE(r.Output().find("---> Error: "), std::string::npos) << r.Output();
+  EXPECT_NE(r.Output().find("---> Error: Disconnect failed: "), std::string::npos) << r.Output();
   EXPECT_TRUE(server.WaitDone()) << server.Log();
 }
 
@@ -265,4 +290,30 @@ TEST(ConnectionFake, ConnectOverASessionQuitsItFirst) {
   RunSteps(r, {{"CONNECT", "ok"}, {"USER=bert", "ok"}, {"CONNECT", "ok"}, {"DISCONNECT", "ok"}});
   ASSERT_TRUE(server.WaitDone()) << server.Log();
   EXPECT_TRUE(server.Problems().empty()) << server.Log();
+}
+
+TEST(ConnectionFake, ProxySettingsReachTheLoginAndDisconnectClearsThem) {
+  TFakeFtp server("< 220 gate\n> USER gate\n< 331 pw\n> PASS gatepw\n< 230 in\n"
+                  "> SITE ftp.example.test\n< 220 on\n> USER anna\n< 331 pw\n> PASS pw\n" +
+                  kFakeLoginTail + "> QUIT\n< 221 bye\n");
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TCommandRunner r;
+  RunSteps(r, {{"HOST=ftp.example.test", "ok"},
+               {"USER=anna", "ok"},
+               {"PASSWORD=pw", "ok"},
+               {"PROXY=127.0.0.1", "ok"},
+               {"PROXYPORT=" + std::to_string(server.Port()), "ok"},
+               {"PROXYUSER=gate", "ok"},
+               {"PROXYPASSWORD=gatepw", "ok"},
+               {"PROXYTYPE=2", "ok"},
+               {"CONNECT", "ok"},
+               {"DISCONNECT", "ok"}});
+  ASSERT_TRUE(server.WaitDone()) << server.Log();
+  EXPECT_TRUE(server.Problems().empty()) << server.Log();
+  const engine::TZrNMFTP& ftp = Connection(r).FTP;
+  EXPECT_EQ(ftp.ProxyServer + ftp.ProxyUsername + ftp.ProxyPassword, "");
+  EXPECT_EQ(ftp.ProxyPort, 21);
+  for (const char* name : {"PROXY", "PROXYPORT", "PROXYTYPE", "PROXYUSER", "PROXYPASSWORD"})
+    EXPECT_EQ(Var(r, name), "") << name;
+  EXPECT_EQ(Var(r, "HOST") + Var(r, "USER") + Var(r, "PASSWORD"), "ftp.example.testannapw");
 }
