@@ -23,6 +23,7 @@ namespace {
 constexpr std::uint16_t kDefaultPort = 21;
 constexpr std::int32_t kDefaultTimeOutSeconds = 60;
 constexpr long long kDefaultTransferTimeoutMs = 60000;
+constexpr std::int32_t kQuitSeconds = 30;
 
 std::optional<long long> IntegerOf(const std::string& text) {
   long long value = 0;
@@ -107,6 +108,16 @@ void ApplySettings(const runner::TVariableStore& vars, engine::TZrNMFTP& ftp) {
   ftp.ProxyPassword = vars.GetVar("PROXYPASSWORD");
 }
 
+// QUIT waits for its reply at most 30 s (sooner with a shorter TIMEOUT=): a server that never
+// answers cannot hold the script, and the session is closed either way.
+engine::TFtpOutcome QuitSession(engine::TZrNMFTP& ftp) {
+  const std::int32_t replyTimeOut = ftp.ReplyTimeOut;
+  ftp.ReplyTimeOut = std::min(replyTimeOut, kQuitSeconds);
+  engine::TFtpOutcome outcome = ftp.Quit();
+  ftp.ReplyTimeOut = replyTimeOut;
+  return outcome;
+}
+
 // Why a connect failed, in the words scripts have always seen.
 std::string ConnectFailure(const engine::TZrNMFTP& ftp, const engine::TFtpOutcome& outcome) {
   const bool viaProxy = !support::Trim(ftp.ProxyServer).empty() && ftp.ProxyType != TMFtpProxyType::proxyNone;
@@ -118,8 +129,8 @@ std::string ConnectFailure(const engine::TZrNMFTP& ftp, const engine::TFtpOutcom
 
 void Connect(const TStatementCall& call) {
   engine::TZrNMFTP& ftp = Ftp(call).FTP;
-  // A new session replaces the old one; the QUIT is bounded by the reply time-out.
-  if (ftp.Connected()) (void)ftp.Quit();
+  // A new session replaces the old one.
+  if (ftp.Connected()) (void)QuitSession(ftp);
   ApplySettings(call.runner.Vars(), ftp);
   const engine::TFtpOutcome outcome = ftp.ConnectAndWait();
   if (!outcome.Ok || !ftp.LoginDone) {
@@ -134,7 +145,7 @@ void Connect(const TStatementCall& call) {
 void Disconnect(const TStatementCall& call) {
   engine::TZrNMFTP& ftp = Ftp(call).FTP;
   if (!RequireConnection(call)) return;
-  const engine::TFtpOutcome quit = ftp.Quit();
+  const engine::TFtpOutcome quit = QuitSession(ftp);
   // Without automatic retries the engine reports the close that follows the server's 221 as a
   // lost connection; the server's answer is what tells whether the QUIT was taken.
   if (quit.Ok || quit.Reply.starts_with('2')) {

@@ -208,7 +208,7 @@ TEST_P(ConnectionPeer, ConnectsRunsCommandsAndDisconnects) {
   EXPECT_TRUE(Connection(r).FTP.Connected());
   EXPECT_FALSE(Connection(r).FTP.AutoRetry);
   EXPECT_EQ(Var(r, "CurrentRemoteDir"), Connection(r).FTP.GetCurrentDirectory());
-  EXPECT_EQ(Var(r, "CurrentRemoteDir").front(), '/');
+  EXPECT_TRUE(Var(r, "CurrentRemoteDir").starts_with("/")) << Var(r, "CurrentRemoteDir");
 
   RunSteps(r, {
                   {"DOCOMMAND NOOP", "ok"},
