@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "support/event_loop.h"
+#include "test_support/stream_text.h"
 
 using runner_ui::TConsoleFrontEnd;
+
+using testing_support::StreamText;
 
 namespace {
 
@@ -33,14 +36,6 @@ struct TPty {
   void Type(const std::string& text) const { ASSERT_EQ(write(master, text.data(), text.size()), ssize_t(text.size())); }
 };
 
-std::string Contents(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
-  return s;
-}
-
 }  // namespace
 
 TEST(ConsoleFrontEnd, NobodyToAskWithoutATerminal) {
@@ -55,7 +50,7 @@ TEST(ConsoleFrontEnd, NobodyToAskWithoutATerminal) {
   // A message box has nobody to look at it either; questions answer no.
   EXPECT_EQ(piped.ShowMessage("text", "job.ftp"), nullptr);
   EXPECT_FALSE(piped.Confirm("Do you really want to cancel the execution ?"));
-  EXPECT_EQ(Contents(err), "");  // no prompt written
+  EXPECT_EQ(StreamText(err), "");  // no prompt written
   close(pipeFds[0]);
   close(pipeFds[1]);
   std::fclose(err);
@@ -79,7 +74,7 @@ TEST(ConsoleFrontEnd, ReadsOneLineFromATerminalWhileTheLoopRuns) {
     TConsoleFrontEnd ui(stdout, err, &loop, pty.slave);
     const auto box = ui.AskInput("Please provide...", "Your name?");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Contents(err), "Please provide... Your name? ");
+    EXPECT_EQ(StreamText(err), "Please provide... Your name? ");
     // The loop's timers go on while the user types.
     size_t ticks = 0;
     support::TTimer typist(loop, 10, [&] {
@@ -130,7 +125,7 @@ TEST(ConsoleFrontEnd, ProgressLineOnATerminalMakesWayForTranscriptLines) {
     // Wiped before the line goes out, so the two never share a row.
     ui.TranscriptLine("   ---> transferred");
     EXPECT_EQ(Received(pty), "\r\033[K");
-    EXPECT_EQ(Contents(out), "   ---> transferred\n");
+    EXPECT_EQ(StreamText(out), "   ---> transferred\n");
     ui.TranscriptLine("next");
     EXPECT_EQ(Received(pty), "");  // nothing left to wipe
     ui.ShowTransferProgress(Progress(1000));
@@ -153,8 +148,8 @@ TEST(ConsoleFrontEnd, NoProgressLineWhenStandardErrorIsNotATerminal) {
   ui.ShowTransferProgress(Progress(500));
   ui.TranscriptLine("line");
   ui.HideTransferProgress();
-  EXPECT_EQ(Contents(err), "");
-  EXPECT_EQ(Contents(out), "line\n");
+  EXPECT_EQ(StreamText(err), "");
+  EXPECT_EQ(StreamText(out), "line\n");
   std::fclose(out);
   std::fclose(err);
 }

@@ -8,11 +8,14 @@
 
 #include <cstdio>
 #include <string>
+#include "test_support/stream_text.h"
 
 using runner_ui::ProgressLineText;
 using runner_ui::TConsoleProgress;
 using runner_ui::TTransferProgress;
 using namespace std::chrono_literals;
+
+using testing_support::StreamText;
 
 namespace {
 
@@ -20,14 +23,6 @@ TTransferProgress Progress(std::string file, long long bytes, long long total, s
                            std::string left = "<unknown>") {
   return {.File = std::move(file), .Bytes = bytes, .Total = total, .Transferred = std::to_string(bytes),
           .Rate = std::move(rate), .Left = std::move(left), .Elapsed = "0 sec"};
-}
-
-std::string Contents(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
-  return s;
 }
 
 std::size_t Count(const std::string& s, const std::string& what) {
@@ -68,25 +63,25 @@ TEST(ConsoleProgress, RedrawsAFewTimesASecondButEveryNewFileAndEveryEndAtOnce) {
 
   // A burst of events within one redraw interval draws once.
   for (long long bytes = 0; bytes < 10000; ++bytes) progress.Show(Progress("a.bin", bytes, 100000));
-  EXPECT_EQ(Count(Contents(err), "\r"), 1u);
+  EXPECT_EQ(Count(StreamText(err), "\r"), 1u);
   now += TConsoleProgress::kRedrawInterval;
   progress.Show(Progress("a.bin", 20000, 100000));
-  EXPECT_EQ(Count(Contents(err), "\r"), 2u);
+  EXPECT_EQ(Count(StreamText(err), "\r"), 2u);
   // The end of a transfer is shown once, however soon it comes.
   now += 1ms;
   progress.Show(Progress("a.bin", 100000, 100000));
   progress.Show(Progress("a.bin", 100000, 100000));
-  EXPECT_EQ(Count(Contents(err), "\r"), 3u);
+  EXPECT_EQ(Count(StreamText(err), "\r"), 3u);
   // So is the next file.
   progress.Show(Progress("b.bin", 1, 100000));
-  EXPECT_EQ(Count(Contents(err), "\r"), 4u);
-  const std::string drawn = Contents(err);
+  EXPECT_EQ(Count(StreamText(err), "\r"), 4u);
+  const std::string drawn = StreamText(err);
   EXPECT_EQ(drawn.substr(drawn.rfind('\r')), "\rb.bin  0%  1 of 100000 bytes\033[K");
 
   // Wiped once; after that the next event draws at once.
   progress.Clear();
   progress.Clear();
-  EXPECT_EQ(Contents(err).substr(drawn.size()), "\r\033[K");
+  EXPECT_EQ(StreamText(err).substr(drawn.size()), "\r\033[K");
   EXPECT_FALSE(progress.Drawn());
   progress.Show(Progress("b.bin", 2, 100000));
   EXPECT_TRUE(progress.Drawn());
@@ -101,6 +96,6 @@ TEST(ConsoleProgress, WritesNothingWhenNotATerminal) {
     progress.Hide();
     EXPECT_FALSE(progress.Drawn());
   }
-  EXPECT_EQ(Contents(err), "");
+  EXPECT_EQ(StreamText(err), "");
   std::fclose(err);
 }
