@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include "test_support/stream_text.h"
 
@@ -59,32 +60,36 @@ TEST(ConsoleProgressLine, ShowsWhatIsKnown) {
 TEST(ConsoleProgress, RedrawsAFewTimesASecondButEveryNewFileAndEveryEndAtOnce) {
   std::FILE* err = std::tmpfile();
   TConsoleProgress::Clock::time_point now{};
-  TConsoleProgress progress(err, true, [&] { return now; });
+  auto progress = std::make_unique<TConsoleProgress>(err, true, [&] { return now; });
 
   // A burst of events within one redraw interval draws once.
-  for (long long bytes = 0; bytes < 10000; ++bytes) progress.Show(Progress("a.bin", bytes, 100000));
+  for (long long bytes = 0; bytes < 10000; ++bytes) progress->Show(Progress("a.bin", bytes, 100000));
   EXPECT_EQ(Count(StreamText(err), "\r"), 1u);
   now += TConsoleProgress::kRedrawInterval;
-  progress.Show(Progress("a.bin", 20000, 100000));
+  progress->Show(Progress("a.bin", 20000, 100000));
   EXPECT_EQ(Count(StreamText(err), "\r"), 2u);
   // The end of a transfer is shown once, however soon it comes.
   now += 1ms;
-  progress.Show(Progress("a.bin", 100000, 100000));
-  progress.Show(Progress("a.bin", 100000, 100000));
+  progress->Show(Progress("a.bin", 100000, 100000));
+  progress->Show(Progress("a.bin", 100000, 100000));
   EXPECT_EQ(Count(StreamText(err), "\r"), 3u);
   // So is the next file.
-  progress.Show(Progress("b.bin", 1, 100000));
+  progress->Show(Progress("b.bin", 1, 100000));
   EXPECT_EQ(Count(StreamText(err), "\r"), 4u);
   const std::string drawn = StreamText(err);
   EXPECT_EQ(drawn.substr(drawn.rfind('\r')), "\rb.bin  0%  1 of 100000 bytes\033[K");
 
   // Wiped once; after that the next event draws at once.
-  progress.Clear();
-  progress.Clear();
+  progress->Clear();
+  progress->Clear();
   EXPECT_EQ(StreamText(err).substr(drawn.size()), "\r\033[K");
-  EXPECT_FALSE(progress.Drawn());
-  progress.Show(Progress("b.bin", 2, 100000));
-  EXPECT_TRUE(progress.Drawn());
+  EXPECT_FALSE(progress->Drawn());
+  progress->Show(Progress("b.bin", 2, 100000));
+  EXPECT_TRUE(progress->Drawn());
+  // Going away, it leaves a clean row behind (and so before the stream is closed).
+  const std::size_t before = StreamText(err).size();
+  progress.reset();
+  EXPECT_EQ(StreamText(err).substr(before), "\r\033[K");
   std::fclose(err);
 }
 
