@@ -37,10 +37,13 @@ std::int64_t TTransferMeter::AverageRate(Clock::time_point now) const {
 void TTransferMeter::Progress(const std::string& file, std::int64_t bytes, std::int64_t offset,
                               std::int64_t total, bool show, Clock::time_point now) {
   if (!show) return;
-  if (!shown_) {
-    if (file.empty()) return;
-    view_ = {.File = file, .Bytes = offset, .Total = total, .Transferred = "0", .Rate = "<unknown>",
-             .Left = "<unknown>", .Elapsed = "<N/A>"};
+  // A server that does not announce the size of a download never has the window hidden
+  // between files: a new name, or a count that starts again, is the next transfer.
+  const bool next = shown_ && ((!file.empty() && file != view_.File) || bytes < bytes_);
+  if (!shown_ || next) {
+    if (!shown_ && file.empty()) return;
+    view_ = {.File = file.empty() ? view_.File : file, .Bytes = offset, .Total = total,
+             .Transferred = "0", .Rate = "<unknown>", .Left = "<unknown>", .Elapsed = "<N/A>"};
     shown_ = true;
     bytes_ = 0;
     start_ = now;
@@ -54,6 +57,7 @@ void TTransferMeter::Progress(const std::string& file, std::int64_t bytes, std::
   if (s >= lastRateSecond_ + 2) {
     lastRateSecond_ = s;
     view_.Elapsed = DurationText(s);
+    // Nothing to divide by in the first second, nor by a rate that is still 0.
     if (total > 0 && s > 0) {
       const long long r = bytes / s;
       view_.Rate = RateText(r);

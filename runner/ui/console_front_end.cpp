@@ -44,6 +44,8 @@ class TTerminalLine : public IPendingBox {
 }  // namespace
 
 void TConsoleFrontEnd::TranscriptLine(const std::string& line) {
+  // Standard output may share the terminal with the progress line.
+  progress_.Clear();
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fputc('\n', out_);
   // Line-buffered by hand: cron and CI read the output while the run goes on.
@@ -51,6 +53,7 @@ void TConsoleFrontEnd::TranscriptLine(const std::string& line) {
 }
 
 void TConsoleFrontEnd::ShowStartError(const std::string& message) {
+  progress_.Clear();
   std::fprintf(err_, "corvane: %s\n", message.c_str());
   std::fflush(err_);
 }
@@ -72,6 +75,7 @@ std::unique_ptr<IPendingBox> TConsoleFrontEnd::AskInput(const std::string& capti
                                                         const std::string& prompt) {
   if (loop_ == nullptr || !isatty(inFd_)) return nullptr;
   // The prompt goes to standard error: standard output carries the transcript alone.
+  progress_.Clear();
   std::fprintf(err_, "%s %s ", caption.c_str(), prompt.c_str());
   std::fflush(err_);
   return std::make_unique<TTerminalLine>(*loop_, inFd_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <vector>
 
 #include "support/event_loop.h"
+#include "test_support/stream_text.h"
 
 using runner_ui::TConsoleFrontEnd;
+
+using testing_support::StreamText;
 
 namespace {
 
@@ -32,14 +36,6 @@ struct TPty {
   void Type(const std::string& text) const { ASSERT_EQ(write(master, text.data(), text.size()), ssize_t(text.size())); }
 };
 
-std::string Contents(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
-  return s;
-}
-
 }  // namespace
 
 TEST(ConsoleFrontEnd, NobodyToAskWithoutATerminal) {
@@ -54,7 +50,7 @@ TEST(ConsoleFrontEnd, NobodyToAskWithoutATerminal) {
   // A message box has nobody to look at it either; questions answer no.
   EXPECT_EQ(piped.ShowMessage("text", "job.ftp"), nullptr);
   EXPECT_FALSE(piped.Confirm("Do you really want to cancel the execution ?"));
-  EXPECT_EQ(Contents(err), "");  // no prompt written
+  EXPECT_EQ(StreamText(err), "");  // no prompt written
   close(pipeFds[0]);
   close(pipeFds[1]);
   std::fclose(err);
@@ -78,7 +74,7 @@ TEST(ConsoleFrontEnd, ReadsOneLineFromATerminalWhileTheLoopRuns) {
     TConsoleFrontEnd ui(stdout, err, &loop, pty.slave);
     const auto box = ui.AskInput("Please provide...", "Your name?");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Contents(err), "Please provide... Your name? ");
+    EXPECT_EQ(StreamText(err), "Please provide... Your name? ");
     // The loop's timers go on while the user types.
     size_t ticks = 0;
     support::TTimer typist(loop, 10, [&] {
@@ -91,4 +87,69 @@ TEST(ConsoleFrontEnd, ReadsOneLineFromATerminalWhileTheLoopRuns) {
     EXPECT_GE(ticks, c.typed.size()) << c.name;
     std::fclose(err);
   }
+}
+
+namespace {
+
+// What the terminal received so far (the test's side of the pty).
+std::string Received(const TPty& pty) {
+  std::string s;
+  char buf[4096];
+  for (;;) {
+    // The first piece may take a moment through the pty; the rest follows at once.
+    pollfd p{pty.master, POLLIN, 0};
+    if (poll(&p, 1, s.empty() ? 200 : 10) != 1) return s;
+    const ssize_t n = read(pty.master, buf, sizeof buf);
+    if (n <= 0) return s;
+    s.append(buf, static_cast<size_t>(n));
+  }
+}
+
+runner_ui::TTransferProgress Progress(long long bytes) {
+  return {.File = "report.csv", .Bytes = bytes, .Total = 1000, .Transferred = std::to_string(bytes),
+          .Rate = "500 bytes/sec", .Left = "1 sec", .Elapsed = "1 sec"};
+}
+
+}  // namespace
+
+TEST(ConsoleFrontEnd, ProgressLineOnATerminalMakesWayForTranscriptLines) {
+  const TPty pty;
+  ASSERT_GE(pty.slave, 0);
+  std::FILE* err = fdopen(dup(pty.slave), "w");
+  ASSERT_NE(err, nullptr);
+  std::FILE* out = std::tmpfile();
+  {
+    TConsoleFrontEnd ui(out, err);
+    ui.ShowTransferProgress(Progress(500));
+    EXPECT_EQ(Received(pty), "\rreport.csv  50%  500 of 1000 bytes  500 bytes/sec  1 sec left\033[K");
+    // Wiped before the line goes out, so the two never share a row.
+    ui.TranscriptLine("   ---> transferred");
+    EXPECT_EQ(Received(pty), "\r\033[K");
+    EXPECT_EQ(StreamText(out), "   ---> transferred\n");
+    ui.TranscriptLine("next");
+    EXPECT_EQ(Received(pty), "");  // nothing left to wipe
+    ui.ShowTransferProgress(Progress(1000));
+    EXPECT_NE(Received(pty).find("100%"), std::string::npos);
+    ui.HideTransferProgress();
+    EXPECT_EQ(Received(pty), "\r\033[K");
+    ui.ShowTransferProgress(Progress(10));
+    EXPECT_NE(Received(pty).find("1%"), std::string::npos);
+  }
+  // A run that ends with the line drawn leaves the row clean for the shell's prompt.
+  EXPECT_EQ(Received(pty), "\r\033[K");
+  std::fclose(out);
+  std::fclose(err);
+}
+
+TEST(ConsoleFrontEnd, NoProgressLineWhenStandardErrorIsNotATerminal) {
+  std::FILE* err = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  TConsoleFrontEnd ui(out, err);
+  ui.ShowTransferProgress(Progress(500));
+  ui.TranscriptLine("line");
+  ui.HideTransferProgress();
+  EXPECT_EQ(StreamText(err), "");
+  EXPECT_EQ(StreamText(out), "line\n");
+  std::fclose(out);
+  std::fclose(err);
 }

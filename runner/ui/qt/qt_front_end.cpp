@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runner/ui/qt/input_box.h"
+#include "runner/ui/qt/login_prompt.h"
 #include "runner/ui/qt/message_box.h"
 #include "support/wait_for.h"
 
@@ -109,6 +110,22 @@ std::unique_ptr<runner_ui::IPendingBox> TQtFrontEnd::ShowMessage(const std::stri
 std::unique_ptr<runner_ui::IPendingBox> TQtFrontEnd::AskInput(const std::string& caption,
                                                               const std::string& prompt) {
   return OpenInputBox(caption, prompt);
+}
+
+void TQtFrontEnd::ShowTransferProgress(const runner_ui::TTransferProgress& progress) {
+  if (!transfer_) transfer_ = std::make_unique<TTransferWindow>();
+  transfer_->ShowProgress(progress);
+}
+
+void TQtFrontEnd::HideTransferProgress() {
+  if (transfer_) transfer_->HideProgress();
+}
+
+std::unique_ptr<runner_ui::ILoginPrompt> TQtFrontEnd::AskLogin(const std::string& user,
+                                                               const std::string& password) {
+  // The prompt comes with the application in front.
+  if (window_->isVisible()) window_->raise();
+  return OpenLoginPrompt(user, password);
 }
 
 TUserWindow* TQtFrontEnd::UserWindow(int n) {

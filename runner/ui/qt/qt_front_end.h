@@ -10,6 +10,7 @@
 
 #include "runner/ui/front_end.h"
 #include "runner/ui/qt/runner_window.h"
+#include "runner/ui/qt/transfer_window.h"
 #include "runner/ui/qt/user_window.h"
 #include "support/event_loop.h"
 
@@ -42,6 +43,11 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   std::unique_ptr<runner_ui::IPendingBox> AskInput(const std::string& caption,
                                                    const std::string& prompt) override;
 
+  void ShowTransferProgress(const runner_ui::TTransferProgress& progress) override;
+  void HideTransferProgress() override;
+  std::unique_ptr<runner_ui::ILoginPrompt> AskLogin(const std::string& user,
+                                                    const std::string& password) override;
+
   void UserWindowOpened(int n, const support::TMessageFormModel& model) override;
   void UserWindowShown(int n) override;
   void UserWindowInfoChanged(int n, const std::string& info) override;
@@ -51,6 +57,8 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   TRunnerWindow& Window() { return *window_; }
   // The drawn user window of slot n, or nullptr.
   TUserWindow* UserWindow(int n);
+  // The transfer progress window, or nullptr before the first transfer showed it.
+  TTransferWindow* TransferWindow() { return transfer_.get(); }
   // Lets Qt handle what is pending now (the loop timer does this on its own).
   static void PumpQt();
 
@@ -65,6 +73,7 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   std::shared_ptr<runner_ui::TFrontEndHandlers> handlers_;
   std::unique_ptr<TRunnerWindow> window_;
   std::array<std::unique_ptr<TUserWindow>, 10> userWindows_;
+  std::unique_ptr<TTransferWindow> transfer_;  // made by the first transfer that shows it
   support::TTimer pump_;
 };
 
