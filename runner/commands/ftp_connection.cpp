@@ -27,6 +27,13 @@ TFtpConnection::TFtpConnection(runner::TScriptOltavo& runner)
 TFtpConnection::~TFtpConnection() {
   runner_.SetConditionQueries(nullptr);
   Memo2.SetClient(nullptr);
+  // The engine goes last and may still report as it closes: nothing here hears it any more.
+  FTP.OnFtpInfo = nullptr;
+  FTP.OnFtpError = nullptr;
+  FTP.OnFtpNeedInfo = nullptr;
+  FTP.OnLoggedIn = nullptr;
+  FTP.OnFtpReady = nullptr;
+  FTP.StopWaiting = nullptr;
 }
 
 void TFtpConnection::BindEngine() {
@@ -70,11 +77,14 @@ void TFtpConnection::EngineLine(TranscriptKind kind, const std::string& message)
 void TFtpConnection::FTPFtpInfo(FtpInfo info, const std::string& text) {
   switch (info) {
     case FtpInfo::infoProgress: {
+      if (guard_.Enabled()) guard_.Restart();
+      // A listing reports its lines too; the display is about files.
+      const engine::TFtpOperation op = FTP.PendingOperation();
+      if (op != engine::TFtpOperation::Download && op != engine::TFtpOperation::Upload) return;
       const std::int64_t bytes = FTP.BytesTransferred;
       meter_->Progress(FTP.CurrentFile, bytes, ResumeOffset, FTP.CurrentFileSize,
                        ShowTransferDialogs || BandwidthLimit != -1);
       runner_.Ui().SetStatus(std::to_string(bytes + ResumeOffset) + " bytes received...");
-      if (guard_.Enabled()) guard_.Restart();
       return;
     }
     case FtpInfo::infoTransferSize: {
