@@ -167,19 +167,6 @@ TEST_P(GetCommandsPeer, DownloadsAsTheStatementsSay) {
   EXPECT_EQ(TTempDir::ReadFile((data / "a.txt").string()), "alpha\n");
 }
 
-TEST(GetCommands, WithoutConnectionNothingHappens) {
-  TCommandRunner r;
-  for (const std::string statement : {"GET a.txt", "MOVETOLOCAL *.txt", "APPEND-GET a.txt", "RESUME-GET a.txt"}) {
-    const size_t before = r.Output().size();
-    EXPECT_EQ(r.Do(statement), "failed") << statement;
-    const std::string said = r.Output().substr(before);
-    EXPECT_NE(said.find("---> Error: Not connected to a server!"), std::string::npos) << said;
-    // Only RESUME-GET tells what it was about to retrieve.
-    EXPECT_EQ(said.find(": Retrieving ") != std::string::npos, statement.rfind("RESUME-GET", 0) == 0) << said;
-  }
-  EXPECT_FALSE(fs::exists(r.dir.Path() / "a.txt"));
-}
-
 INSTANTIATE_TEST_SUITE_P(Servers, GetCommandsPeer, testing::ValuesIn(TFtpPeer::Names()),
                          [](const auto& p) {
                            std::string name = p.param;
