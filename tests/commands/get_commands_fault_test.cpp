@@ -2,7 +2,7 @@
 // demand: a hostile listing (names that would land outside the local folder are skipped with a
 // line, nothing is written outside), a transfer cut over an existing local file (the old
 // content stays), a short download or a refused DELE in MOVETOLOCAL (the remote file is never
-// deleted unconfirmed; a failed delete is reported). Without a connection nothing happens.
+// deleted unconfirmed; a failed delete is reported; in ASCII mode the sizes may differ). Without a connection nothing happens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +51,7 @@ struct TFaultCase {
   // Local files (below the local folder "in") before and after: bytes, nullopt for none.
   std::vector<std::pair<std::string, std::string>> before{};
   std::vector<std::pair<std::string, std::optional<std::string>>> after{};
+  bool ascii = false;
 };
 
 const std::vector<TFaultCase> kCases = {
@@ -90,6 +91,13 @@ const std::vector<TFaultCase> kCases = {
      .outcome = "failed",
      .lines = {"Error during GET: a.bin: "},
      .after = {{"a.bin", std::nullopt}, {"b.bin", TFakeFtp::PatternBytes(5000)}}},
+    {.name = "ASCII move: line ends change the size, the move goes on",
+     .statement = "MOVETOLOCAL t.txt",
+     .script = List(Entry("t.txt", 5)) + Retr("t.txt", 5, "data send abc\ndata close\n< 226 Done\n") +
+               "> DELE t.txt\n< 250 Deleted\n",
+     .outcome = "ok",
+     .after = {{"t.txt", "abc"}},
+     .ascii = true},
 };
 
 }  // namespace
@@ -113,6 +121,7 @@ TEST(GetCommandsFault, FailuresAreNamedAndNothingUnconfirmedIsDeleted) {
     ftp.Password = "secret";
     ftp.Passive = true;
     ftp.ReplyTimeOut = 10;
+    r.Ftp().TransferBinary = !c.ascii;
     const engine::TFtpOutcome connected = ftp.ConnectAndWait();
     ASSERT_TRUE(connected.Ok) << connected.Text << server.Log();
 
