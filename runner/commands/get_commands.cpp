@@ -248,7 +248,7 @@ void ResumeGet(const TStatementCall& call) {
   const std::optional<std::int64_t> size = RemoteFileSize(ftp, name);
 
   const TDownloadScope scope(ftp);
-  const TResumeInfo told(ftp.FTP);
+  TResumeInfo told(ftp.FTP);  // not const: its listener writes to it
   ftp.FTP.CurrentFileSize = size.value_or(0);
   ftp.ArmTransferTimeout(runner.TransferTimeout);
   SetTransferMode(ftp);
