@@ -1,5 +1,7 @@
 #include "runner/commands/transfer_helpers.h"
 
+#include <vector>
+
 #include "engine/ftp_paths.h"
 #include "support/masks.h"
 #include "support/text.h"
@@ -23,7 +25,13 @@ bool RequireConnection(const TStatementCall& call) {
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
   if (name == mask) return true;
-  return support::MatchesAnyMask(name, support::BuildMaskList(mask));
+  const std::vector<std::string> masks = support::BuildMaskList(mask);
+  // A piece without wildcards names one file in any case: "readme" is README. (The mask test
+  // gives a name without "." a trailing one, which such a piece would never match.)
+  const std::string lower = support::LowerCase(std::string(name));
+  for (const std::string& piece : masks)
+    if (piece == lower) return true;
+  return support::MatchesAnyMask(name, masks);
 }
 
 bool IsWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
@@ -75,7 +83,10 @@ TRemoteDirScope::TRemoteDirScope(const TStatementCall& call, std::string_view re
     return;
   }
   engine::TZrNMFTP& ftp = Ftp(call).FTP;
-  const std::string previous = ftp.GetCurrentDirectory();
+  std::string previous = ftp.GetCurrentDirectory();
+  // A refused CWD leaves the engine without a current directory; the server is still where it
+  // was, and that is where the command must come back to.
+  if (previous.empty() && ftp.Quote("PWD")) previous = engine::QuotedDirectory(ftp.LastLineRecv);
   const std::string target = RemoteDirPart(remoteArgument);
   const engine::TFtpOutcome changed = ftp.ChangeDirectory(target);
   if (!changed.Ok) {

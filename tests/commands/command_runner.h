@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/commands/command_families.h"
+#include "runner/commands/ftp_connection.h"
 #include "runner/core/script_oltavo.h"
 #include "runner/ui/console_front_end.h"
 #include "support/event_loop.h"
@@ -45,6 +46,10 @@ struct TCommandRunner {
       return std::string("error: ") + e.what();
     }
     return runner.Success ? "ok" : "failed";
+  }
+  // The run's FTP connection (the families keep it; it answers the runner's condition queries).
+  runner_commands::TFtpConnection& Ftp() {
+    return dynamic_cast<runner_commands::TFtpConnection&>(runner.ConditionContext().Queries);
   }
   std::string File(const std::string& name) { return TTempDir::ReadFile(dir.Str() + "/" + name); }
   // Everything the front end printed so far (the transcript lines).
