@@ -203,6 +203,28 @@ INSTANTIATE_TEST_SUITE_P(Servers, SendCommandsPeer, testing::ValuesIn(TFtpPeer::
                            return name;
                          });
 
+// A source that cannot be deleted after its upload is named and fails the move: here a folder
+// takes the file's name while the file is being sent.
+TEST(SendCommands, MoveReportsASourceItCannotDelete) {
+  TTempDir data;
+  TFtpPeer server(TFtpPeer::Names().front(), data.Str());
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TCommandRunner r;
+  ASSERT_TRUE(testing_support::ConnectFtpPeer(r, server).Ok) << r.Output();
+  const std::string source = r.dir.WriteFile("move.txt", "move\n");
+  engine::TZrNMFTP& ftp = FtpOf(r.runner).FTP;
+  const int slot = ftp.AddInfoListener([&](engine::TMFtp&, engine::FtpInfo info, const std::string&) {
+    if (info != engine::FtpInfo::infoTransferSize) return;
+    fs::rename(source, r.dir.Path() / "elsewhere.txt");
+    r.dir.WriteFile("move.txt/inner.txt", "");
+  });
+  EXPECT_EQ(r.Do("MOVETOSERVER move.txt"), "failed");
+  ftp.RemoveInfoListener(slot);
+  EXPECT_EQ(TTempDir::ReadFile((data.Path() / "move.txt").string()), "move\n");
+  EXPECT_NE(r.Output().find(": UNABLE TO DELETE SOURCE: " + source + "\n"), std::string::npos) << r.Output();
+  EXPECT_TRUE(server.Stop()) << server.Error();
+}
+
 // Without a connection every upload fails before it touches anything.
 TEST(SendCommands, NeedTheConnection) {
   TCommandRunner r;
