@@ -330,6 +330,7 @@ class TMFtp {
   bool restoringDirectory_ = false;
   bool typeDetected_ = false;  // ServerType was found at login, not set by the user
   std::string addressText_;
+  support::Clock::time_point connectStart_;  // of the TCP connect of the current attempt
   std::array<TInfoListener, 16> infoListeners_;
   std::array<TErrorListener, 16> errorListeners_;
 
