@@ -50,6 +50,7 @@ struct TCase {
   std::optional<std::string> uploaded;  // what the server received
   bool passive = true;
   std::string source = kSource;  // the upload's local file
+  std::string login = LoginScript();
 };
 
 // A failure that closes the control connection reports the loss (26, no retry in the tests)
@@ -66,7 +67,7 @@ void RunCase(const TCase& c) {
   if (c.existing) dir.WriteFile("work/a.bin", *c.existing);
   const std::string source = dir.WriteFile("work/src.bin", c.source);
 
-  TFakeFtp server(LoginScript() + c.script, dir.Str());
+  TFakeFtp server(c.login + c.script, dir.Str());
   ASSERT_TRUE(server.Started()) << server.Error();
   TEngine e(server.Port());
   ASSERT_TRUE(e.Login()) << e.log.Text() << server.Log();
@@ -245,12 +246,21 @@ TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
        .answer = "Resume",
        .after = Pattern(3000),
        .event = "received"},
-      {.name = "REST refused",
+      {.name = "REST refused: the whole file replaces the partial one",
        .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
-                 "> REST 1000\n< 502 No REST\n",
+                 "> REST 1000\n< 502 No REST\n> RETR a.bin\n< 150 Go\n"
+                 "data bytes 3000\ndata close\n< 226 Done\n",
        .existing = first,
        .answer = "Resume",
-       .errors = {"error 28 Failed to resume download of file"},
+       .after = Pattern(3000),
+       .event = "received"},
+      {.name = "REST refused and the whole download cut: the partial file stays",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+                 "> REST 1000\n< 502 No REST\n> RETR a.bin\n< 150 Go\n"
+                 "data bytes 2000\ndata close\n< 426 Connection closed\n",
+       .existing = first,
+       .answer = "Resume",
+       .errors = {kTextDenied},
        .after = first,
        .event = "received"},
       {.name = "append adds the whole remote file",
@@ -259,6 +269,35 @@ TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
        .answer = "Append",
        .after = kOld + Pattern(5000),
        .event = "received"},
+  };
+  for (const TCase& c : cases) RunCase(c);
+}
+
+// Some servers (pyftpdlib) refuse the login's REST probe only because the type is still ASCII
+// then: CanResume is false, yet a resume sends REST in binary mode and goes by its reply.
+TEST(FtpTransfer, ResumeIsTriedWhereTheLoginProbeWasRefused) {
+  std::string login = LoginScript();
+  login.replace(login.find("350 Restarting at 0"), 19, "550 Not in ASCII mode");
+  const std::string first = Pattern(1000);
+  const std::vector<TCase> cases = {
+      {.name = "download",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
+                 "data file tail.bin\ndata close\n< 226 Done\n",
+       .existing = first,
+       .answer = "Resume",
+       .after = Pattern(3000),
+       .event = "received",
+       .login = login},
+      {.name = "upload",
+       .op = TOp::Put,
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 1000\n> PASV\npasv\n"
+                 "> REST 1000\n< 350 Restarting\n> STOR a.bin\n< 150 Send it\ndata recv\n"
+                 "< 226 Stored\n",
+       .answer = "Resume",
+       .event = "stored",
+       .uploaded = kSource.substr(1000),
+       .login = login},
   };
   for (const TCase& c : cases) RunCase(c);
 }
@@ -305,6 +344,13 @@ TEST(FtpTransfer, Uploads) {
        .script = stor + "< 502 Command not implemented\n> PASV\npasv\n> APPE a.bin\n"
                         "< 150 Send it\ndata recv\n< 226 Stored\n",
        .answer = "Append",
+       .event = "stored",
+       .uploaded = kSource},
+      {.name = "REST refused: the whole file",
+       .op = TOp::Put,
+       .script = stor + "< 213 1000\n> PASV\npasv\n> REST 1000\n< 501 Not in this mode\n"
+                        "> STOR a.bin\n< 150 Send it\ndata recv\n< 226 Stored\n",
+       .answer = "Resume",
        .event = "stored",
        .uploaded = kSource},
       {.name = "resume of a complete remote file: nothing to do",
