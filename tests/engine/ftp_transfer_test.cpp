@@ -389,7 +389,8 @@ TEST(FtpTransfer, Uploads) {
 }
 
 // Progress restarts the deadlines: a transfer that lasts several times ReplyTimeOut while
-// bytes keep moving succeeds, and one that stops moving fails after ReplyTimeOut.
+// bytes keep moving succeeds, and one that stops moving (or never starts: a data connection
+// never made or silent from the start) fails after ReplyTimeOut.
 TEST(FtpTransfer, DeadlinesFollowProgress) {
   const std::string stor = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 550 No such file\n"
                            "> PASV\npasv\n> STOR a.bin\n< 150 Send it\n";
@@ -415,6 +416,24 @@ TEST(FtpTransfer, DeadlinesFollowProgress) {
        .timeOut = 1,
        .uploaded = bigSource,
        .source = bigSource},
+      {.name = "active mode: the server never connects",
+       .script = "> TYPE I\n< 200 Binary\n> PORT 127,0,0,1,*\n< 200 ok\n> RETR a.bin\n"
+                 "< 150 Go\nhang\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 26 ", kTimedOutError},
+       .after = kOld,
+       .sessionGoesOn = false,
+       .timeOut = 1,
+       .passive = false},
+      {.name = "passive: connected, then nothing at all",
+       .script = kRetr + "data open\nhang\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 26 ", kTimedOutError},
+       .after = kOld,
+       .sessionGoesOn = false,
+       .timeOut = 1},
       {.name = "upload that the server stops reading",
        .op = TOp::Put,
        .script = stor + "data open\nhang\n",
