@@ -139,13 +139,16 @@ void TDownloadOp::WithoutSize() {
 }
 
 void TDownloadOp::Plain() {
+  if (ReplaceTarget()) OpenData();
+}
+
+// The whole file from its start, into a temporary file beside the target; false when it
+// cannot be made (reported).
+bool TDownloadOp::ReplaceTarget() {
   restartAt_ = ftp_.RestartOffset = 0;
   const support::Status created = localFile_.BeginReplace(ftp_.TheFile);
-  if (!created) {
-    LocalOpenFailed(created.Error());
-    return;
-  }
-  OpenData();
+  if (!created) LocalOpenFailed(created.Error());
+  return created.Ok();
 }
 
 // Resume (REST at the local size) or append (the whole remote file after the local one).
@@ -164,13 +167,7 @@ void TDownloadOp::Continue(bool resume) {
 void TDownloadOp::RestRefused() {
   Info(FtpInfo::infoCannotResume, kTextResumeUnknown);
   localFile_.Abandon();
-  restartAt_ = ftp_.RestartOffset = 0;
-  const support::Status created = localFile_.BeginReplace(ftp_.TheFile);
-  if (!created) {
-    LocalOpenFailed(created.Error());
-    return;
-  }
-  SendCommand();
+  if (ReplaceTarget()) SendCommand();
 }
 
 // «150 Opening BINARY mode data connection for f (1234 bytes)»

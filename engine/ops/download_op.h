@@ -32,6 +32,7 @@ class TDownloadOp final : public TRawTransfer {
 
   void WithoutSize();
   void Plain();
+  bool ReplaceTarget();
   void Continue(bool resume);
   void LocalOpenFailed(const support::TError& error);
   void WriteLocal(const char* bytes, std::size_t count);

@@ -64,7 +64,9 @@ TEST(FtpTransferLimit, KeepsTheAverageRateUnderTheLimit) {
     EXPECT_GE(took, c.atLeast);
     EXPECT_EQ(e.ftp.BytesTransferred, static_cast<std::int64_t>(kSize));
     // Under the limit the data moves in steps of at most a quarter second's bytes.
-    if (c.limit > 0) EXPECT_GE(progress, 8);
+    if (c.limit > 0) {
+      EXPECT_GE(progress, 8);
+    }
     e.Quit();
     ASSERT_TRUE(server.WaitDone());
     EXPECT_TRUE(server.Problems().empty()) << server.Log();

@@ -113,7 +113,7 @@ TEST_P(FtpTransferPeer, MovesFilesWholeInEveryMode) {
   dir.WriteFile("data/text.txt", text);
   e.ftp.Download("text.txt", (local / "text.txt").string());
   EXPECT_TRUE(TTempDir::ReadFile((local / "text.txt").string()) == text);
-  for (const std::string& lines : {"three\r\nfour\r\n", "three\nfour\n"}) {
+  for (const std::string lines : {"three\r\nfour\r\n", "three\nfour\n"}) {
     const std::string name = lines.find('\r') != std::string::npos ? "crlf.txt" : "lf.txt";
     e.ftp.Upload(dir.WriteFile("local/" + name, lines), name);
     const std::string stored = TTempDir::ReadFile((data / name).string());

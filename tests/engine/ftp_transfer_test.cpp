@@ -122,6 +122,15 @@ void RunCase(const TCase& c) {
   }
 }
 
+// Resume at 1000 of 3000 bytes (download), of the 70000 of kSource (upload).
+const std::string kResumeGet =
+    "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+    "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
+    "data file tail.bin\ndata close\n< 226 Done\n";
+const std::string kResumePut =
+    "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 1000\n> PASV\npasv\n> REST 1000\n"
+    "< 350 Restarting\n> STOR a.bin\n< 150 Send it\ndata recv\n< 226 Stored\n";
+
 const std::string kRetr = "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n"
                           "< 150 Opening BINARY mode data connection for a.bin (5000 bytes)\n";
 
@@ -219,9 +228,7 @@ TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
   const std::string first = Pattern(1000);
   const std::vector<TCase> cases = {
       {.name = "resume from the local size",
-       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
-                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
-                 "data file tail.bin\ndata close\n< 226 Done\n",
+       .script = kResumeGet,
        .existing = first,
        .answer = "Resume",
        .after = Pattern(3000),
@@ -281,9 +288,7 @@ TEST(FtpTransfer, ResumeIsTriedWhereTheLoginProbeWasRefused) {
   const std::string first = Pattern(1000);
   const std::vector<TCase> cases = {
       {.name = "download",
-       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
-                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
-                 "data file tail.bin\ndata close\n< 226 Done\n",
+       .script = kResumeGet,
        .existing = first,
        .answer = "Resume",
        .after = Pattern(3000),
@@ -291,9 +296,7 @@ TEST(FtpTransfer, ResumeIsTriedWhereTheLoginProbeWasRefused) {
        .login = login},
       {.name = "upload",
        .op = TOp::Put,
-       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 1000\n> PASV\npasv\n"
-                 "> REST 1000\n< 350 Restarting\n> STOR a.bin\n< 150 Send it\ndata recv\n"
-                 "< 226 Stored\n",
+       .script = kResumePut,
        .answer = "Resume",
        .event = "stored",
        .uploaded = kSource.substr(1000),
@@ -320,8 +323,7 @@ TEST(FtpTransfer, Uploads) {
        .passive = false},
       {.name = "resume at the remote size",
        .op = TOp::Put,
-       .script = stor + "< 213 1000\n> PASV\npasv\n> REST 1000\n< 350 Restarting\n> STOR a.bin\n"
-                        "< 150 Send it\ndata recv\n< 226 Stored\n",
+       .script = kResumePut,
        .answer = "Resume",
        .event = "stored",
        .uploaded = kSource.substr(1000)},
