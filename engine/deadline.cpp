@@ -16,7 +16,11 @@ TDeadline::TDeadline(support::TEventLoop& loop, std::function<void()> onExpired)
       onExpired_(std::move(onExpired)) {}
 
 void TDeadline::Start(std::int32_t seconds) {
-  const int ms = seconds > 0 ? std::min(seconds, kLongest) * 1000 : 0;
+  StartMilliseconds(static_cast<std::int64_t>(seconds) * 1000);
+}
+
+void TDeadline::StartMilliseconds(std::int64_t ms64) {
+  const int ms = ms64 > 0 ? static_cast<int>(std::min<std::int64_t>(ms64, kLongest * 1000LL)) : 0;
   if (ms == timer_.Interval()) {
     timer_.Restart();
   } else {

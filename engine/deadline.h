@@ -18,6 +18,7 @@ class TDeadline {
   TDeadline& operator=(const TDeadline&) = delete;
 
   void Start(std::int32_t seconds);  // 0 or less: off
+  void StartMilliseconds(std::int64_t ms);  // 0 or less: off
   void Restart();                    // nothing while off
   void Stop();
   bool Armed() const { return timer_.Interval() > 0; }

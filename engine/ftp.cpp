@@ -162,7 +162,7 @@ void TMFtp::SetStep(const char* step) {
 // A reply that never came: the connection is of no further use.
 void TMFtp::ReplyDeadlinePassed() {
   if (step_ == nullptr) return;
-  Fail(FtpError::errTimeout, kTextTimedOut);
+  Fail(FtpError::errTimeout, operation_ ? operation_->TimedOutText() : kTextTimedOut);
 }
 
 void TMFtp::RestartReplyDeadline() {

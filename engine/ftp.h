@@ -77,7 +77,8 @@ class TMFtp {
   std::string Username = "anonymous";
   std::string Password = "guest@example.com";
   std::string Account;
-  std::int32_t TimeOut = 20;           // seconds for the name look-up and the TCP connect
+  // Seconds for the name look-up, and for the TCP connect together with the greeting.
+  std::int32_t TimeOut = 20;
   std::int32_t ReplyTimeOut = 60;      // seconds each awaited reply may take
   std::int32_t ReconnectDelay = 5000;  // ms between a loss and the reconnect attempt
   TMFtpProxyType ProxyType = TMFtpProxyType::proxyNone;
@@ -106,7 +107,8 @@ class TMFtp {
   // A finished download is flushed to the disk (fsync) before it replaces the target. Off by
   // default, as with curl, wget and rsync: it costs about 0.7 s per GiB on a disk.
   bool SyncDownloads = false;
-  // The average rate a transfer may reach on its data connection, bytes per second; 0: none.
+  // The average rate a download or upload may reach on its data connection, bytes per second,
+  // counted from the connection's start; 0: none. Listings are not held back.
   std::int64_t BandwidthLimit = 0;
   bool DoingCancel = false;
 
@@ -190,7 +192,9 @@ class TMFtp {
   bool FindFile(std::string_view name, MFtpFileInfo& info) const;
 
   std::string RemoteFile;
-  std::int64_t BytesTransferred = 0;  // on the data connection since it opened
+  // On the data connection since it opened, as on the wire (an ASCII upload sends more bytes
+  // than its file holds).
+  std::int64_t BytesTransferred = 0;
   std::int64_t UploadSize = 0;
   std::int64_t RemoteSize = 0;  // from SIZE; 0 when not known
   std::int64_t RestartOffset = 0;
@@ -330,6 +334,7 @@ class TMFtp {
   bool restoringDirectory_ = false;
   bool typeDetected_ = false;  // ServerType was found at login, not set by the user
   std::string addressText_;
+  support::Clock::time_point connectStart_;  // of the TCP connect of the current attempt
   std::array<TInfoListener, 16> infoListeners_;
   std::array<TErrorListener, 16> errorListeners_;
 

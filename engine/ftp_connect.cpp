@@ -1,5 +1,7 @@
 // TMFtp: connecting (name look-up, TCP connect, greeting), losing the control connection,
 // the reconnect after a loss, and cancelling a connection attempt.
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -108,6 +110,7 @@ void TMFtp::ConnectionAttempt() {
   if (!control_.AddressText().empty()) {
     control_.SetAddress(control_.AddressText());
     addressText_ = control_.AddressText();
+    connectStart_ = support::Clock::now();
     CheckSocketError(SocketCode(control_.Connect()));
   } else {
     Info(FtpInfo::infoResolving, control_.HostName());
@@ -121,6 +124,7 @@ void TMFtp::HostResolved() {
   control_.UseResolvedAddress();
   addressText_ = control_.GetRemoteAddress();
   Info(FtpInfo::infoConnecting, addressText_);
+  connectStart_ = support::Clock::now();
   CheckSocketError(SocketCode(control_.Connect()));
 }
 
@@ -130,6 +134,15 @@ void TMFtp::SocketConnected() {
   connected_ = true;
   reader_.Reset();
   Run<TLoginOp>()->Start();
+  // TimeOut covers the connect and the greeting: a server that accepts and never greets
+  // must not hold the connect for the longer ReplyTimeOut.
+  if (TimeOut > 0 && step_ != nullptr) {
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
+        support::Clock::now() - connectStart_);
+    std::int64_t left = std::max<std::int64_t>(TimeOut * 1000LL - used.count(), 1);
+    if (ReplyTimeOut > 0) left = std::min<std::int64_t>(left, ReplyTimeOut * 1000LL);
+    replyDeadline_.StartMilliseconds(left);
+  }
 }
 
 // The control connection is gone, closed by the server, by a failure or by Close.

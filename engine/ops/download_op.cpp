@@ -18,6 +18,8 @@ constexpr const char* kTextNoRemoteName = "No remote file name";
 constexpr const char* kTextNoLocalName = "No local file name";
 constexpr const char* kTextResumeUnknown =
     "Resume method is unknown. The file will be overwritten";
+constexpr const char* kTextResumeAscii =
+    "Resume needs binary mode. The file will be overwritten";
 
 std::int64_t LocalSize(const std::string& path) {
   std::error_code ec;
@@ -59,7 +61,8 @@ void TDownloadOp::Start() {
       return;
     }
   }
-  Begin(ftp_.TransferMode == TMFtpTransferType::BinaryTransfer ? "I" : "A");
+  ascii_ = ftp_.TransferMode != TMFtpTransferType::BinaryTransfer;
+  Begin(ascii_ ? "A" : "I");
 }
 
 void TDownloadOp::TypeSet() {
@@ -75,10 +78,12 @@ void TDownloadOp::TypeSet() {
   }
   ftp_.RemoteSize = 0;
   const std::string answer = AskNeed(TMFtpInfoNeeded::needResumeMode, "");
+  // Resume is tried even where the login's REST probe was refused: some servers (pyftpdlib)
+  // refuse REST only while the type is ASCII, as it is at the login. REST's own reply decides.
   if (answer == "Resume") {
-    if (!ftp_.CanResume()) {
-      Info(FtpInfo::infoCannotResume);
-      Skip();
+    if (ascii_) {
+      Info(FtpInfo::infoCannotResume, kTextResumeAscii);
+      Plain();
     } else if (ftp_.SizeSupported) {
       SendOwn("SIZE " + ftp_.RemoteFile, "SIZE");
     } else {
@@ -134,13 +139,16 @@ void TDownloadOp::WithoutSize() {
 }
 
 void TDownloadOp::Plain() {
+  if (ReplaceTarget()) OpenData();
+}
+
+// The whole file from its start, into a temporary file beside the target; false when it
+// cannot be made (reported).
+bool TDownloadOp::ReplaceTarget() {
   restartAt_ = ftp_.RestartOffset = 0;
   const support::Status created = localFile_.BeginReplace(ftp_.TheFile);
-  if (!created) {
-    LocalOpenFailed(created.Error());
-    return;
-  }
-  OpenData();
+  if (!created) LocalOpenFailed(created.Error());
+  return created.Ok();
 }
 
 // Resume (REST at the local size) or append (the whole remote file after the local one).
@@ -154,6 +162,14 @@ void TDownloadOp::Continue(bool resume) {
   OpenData();
 }
 
+// REST refused: the whole file, written beside the target as for an overwrite, so the partial
+// file stays until the complete one replaces it.
+void TDownloadOp::RestRefused() {
+  Info(FtpInfo::infoCannotResume, kTextResumeUnknown);
+  localFile_.Abandon();
+  if (ReplaceTarget()) SendCommand();
+}
+
 // «150 Opening BINARY mode data connection for f (1234 bytes)»
 void TDownloadOp::Preliminary(const std::string& reply) {
   const size_t open = reply.find('(');
@@ -164,15 +180,30 @@ void TDownloadOp::Preliminary(const std::string& reply) {
 
 // Received bytes are written before the progress is told.
 void TDownloadOp::Received(const char* bytes, std::size_t count) {
-  if (localFile_.IsOpen()) {
-    const support::Status written = localFile_.Write(bytes, count);
-    if (!written) {
-      // The transfer is drained to its end, but the target stays as it was.
-      localFile_.Abandon();
-      Error(FtpError::errLocalWrite, written.Error().Message, written.Error().Code);
-    }
+  if (ascii_) {
+    lineEnds_.Convert(bytes, count, text_);
+    WriteLocal(text_.data(), text_.size());
+  } else {
+    WriteLocal(bytes, count);
   }
   Info(FtpInfo::infoProgress);
+}
+
+// A CR that ended the last chunk had no LF after it.
+void TDownloadOp::Drained() {
+  if (!ascii_) return;
+  lineEnds_.Finish(text_);
+  WriteLocal(text_.data(), text_.size());
+}
+
+void TDownloadOp::WriteLocal(const char* bytes, std::size_t count) {
+  if (!localFile_.IsOpen() || count == 0) return;
+  const support::Status written = localFile_.Write(bytes, count);
+  if (!written) {
+    // The transfer is drained to its end, but the target stays as it was.
+    localFile_.Abandon();
+    Error(FtpError::errLocalWrite, written.Error().Message, written.Error().Code);
+  }
 }
 
 // The download becomes the target's only now.

@@ -2,11 +2,13 @@
 // TDownloadOp: a download (RETR). A new or overwritten target is written to a temporary file
 // beside it and renamed over it only after the data connection was drained to its end and
 // the server confirmed the transfer; resume (REST) and append continue the existing file.
-// The resume question decides what happens to an existing local file.
+// The resume question decides what happens to an existing local file; resume is binary
+// only (in ASCII the local size is no offset on the server). In ASCII, CR LF is stored as LF.
 // Tests: tests/engine/ftp_transfer_test.cpp, ftp_transfer_peers_test.cpp
 #include <string>
 #include <string_view>
 
+#include "engine/ascii_lines.h"
 #include "engine/ops/raw_transfer.h"
 
 namespace engine {
@@ -21,17 +23,24 @@ class TDownloadOp final : public TRawTransfer {
   void OwnReply(const std::string& reply) override;
   std::string Command() const override { return "RETR " + ftp_.RemoteFile; }
   const char* CommandName() const override { return "RETR"; }
-  const char* RestRefused() const override { return "Failed to resume download of file"; }
+  void RestRefused() override;
+  bool Paced() const override { return true; }
   void Preliminary(const std::string& reply) override;
   void Received(const char* bytes, std::size_t count) override;
+  void Drained() override;
   void Complete() override;
 
   void WithoutSize();
   void Plain();
+  bool ReplaceTarget();
   void Continue(bool resume);
   void LocalOpenFailed(const support::TError& error);
+  void WriteLocal(const char* bytes, std::size_t count);
 
   bool targetExists_ = false;
+  bool ascii_ = false;
+  TAsciiReceiver lineEnds_;
+  std::string text_;  // a received chunk with LF line ends
 };
 
 }  // namespace engine

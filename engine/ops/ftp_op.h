@@ -28,6 +28,8 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   virtual void Drop() {}
   // The session handles the operation's finish (before its own event fires).
   virtual void Finished() {}
+  // The error text when the awaited reply did not come in time.
+  virtual const char* TimedOutText() const { return kTextTimedOut; }
 
  protected:
   // Sends `command` and awaits its reply under the step name `step` (for traces).

@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kTextGatewayLogin = "Gateway proxy login is not supported";
+constexpr const char* kTextNoGreeting = "Connection timed out: the server sent no greeting";
 
 }  // namespace
 
@@ -40,6 +41,10 @@ const char* TLoginOp::StepName(TStep step) {
 void TLoginOp::Go(TStep step, const std::string& command) {
   step_ = step;
   Send(command, StepName(step));
+}
+
+const char* TLoginOp::TimedOutText() const {
+  return step_ == TStep::Greeting ? kTextNoGreeting : kTextTimedOut;
 }
 
 void TLoginOp::Start() {

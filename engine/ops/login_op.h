@@ -15,6 +15,7 @@ class TLoginOp final : public TFtpOp {
   using TFtpOp::TFtpOp;
   void Start();  // awaits the greeting
   void Reply(const std::string& reply) override;
+  const char* TimedOutText() const override;
 
  private:
   enum class TStep {

@@ -2,7 +2,7 @@
 // address) or PASV (the address in the reply is ignored: the data connection goes to the
 // control connection's peer), REST, the transfer command, the deadline that ends a transfer
 // without progress, the finish once both the data connection closed and the final reply
-// arrived, and the abort.
+// arrived, the abort, and the pauses that keep a transfer under the bandwidth limit.
 #include "engine/ops/raw_transfer.h"
 
 #include <algorithm>
@@ -21,6 +21,11 @@ namespace {
 // Reads and upload chunks of this size (with 32 KiB a download ran up to 1.4 times curl's
 // time).
 constexpr std::size_t kDataBuffer = 256 * 1024;
+
+// How long an ABOR may go unanswered before both connections are closed: a server that
+// ignores it (or is stuck) must not hold the cancel for the whole reply time-out.
+constexpr std::int32_t kAbortGraceSeconds = 5;
+constexpr const char* kTextAbortUnanswered = "No reply to ABOR: the connection was closed";
 
 // The data port of a 227 reply: the fifth and sixth of the six numbers between "(" and ")".
 // The four address numbers must be there but are not used.
@@ -54,7 +59,11 @@ bool PasvPort(const std::string& reply, std::uint16_t& port) {
 
 }  // namespace
 
-TRawTransfer::TRawTransfer(TMFtp& ftp) : TFtpOp(ftp), data_(ftp.Loop()) {}
+TRawTransfer::TRawTransfer(TMFtp& ftp)
+    : TFtpOp(ftp),
+      data_(ftp.Loop()),
+      pause_(ftp.Loop(), 0, Guarded(&TRawTransfer::PauseOver), support::EventClass::Engine),
+      abortGrace_(ftp.Loop(), Guarded(&TRawTransfer::AbortUnanswered)) {}
 
 const char* TRawTransfer::StepName(TStep step) const {
   switch (step) {
@@ -107,9 +116,11 @@ void TRawTransfer::Reply(const std::string& reply) {
       return;
     case TStep::Rest:
       if (First(reply) == '3') {
+        // The login's probe may have been refused only because the type was still ASCII.
+        SetCanResume(true);
         SendCommand();
       } else {
-        Refuse(FtpError::errResume, RestRefused());
+        RestRefused();
       }
       return;
     case TStep::Command:
@@ -148,6 +159,8 @@ void TRawTransfer::Drop() {
   CloseData();
   localFile_.Abandon();
   data_.StopDeadline();
+  pause_.SetInterval(0);
+  abortGrace_.Stop();
   aborting_ = false;
   abortRepliesDue_ = 0;
 }
@@ -257,6 +270,7 @@ void TRawTransfer::Bind() {
 
 void TRawTransfer::DataOpened() {
   ftp_.BytesTransferred = 0;
+  pacer_.Start(Paced() ? ftp_.BandwidthLimit : 0);
   DataProgress();
   Opened();
 }
@@ -271,8 +285,10 @@ void TRawTransfer::DataFailed(std::uint16_t code) {
 }
 
 void TRawTransfer::DataReadable() {
+  if (Pausing()) return;  // not read, so not watched again until the pause is over
   char* const buffer = buffer_.data();
-  const support::Result<int> received = data_.Receive(buffer, static_cast<int>(buffer_.size()));
+  const support::Result<int> received =
+      data_.Receive(buffer, static_cast<int>(pacer_.StepBytes(buffer_.size())));
   // A failure or the end comes next as the connection's close notice.
   if (!received || received.Value() <= 0) return;
   const int n = received.Value();
@@ -319,6 +335,27 @@ void TRawTransfer::DataProgress() {
   RestartReplyDeadline();
 }
 
+bool TRawTransfer::Pausing() {
+  if (!pacer_.Limited()) return false;
+  if (pause_.Interval() > 0) return true;
+  const std::int64_t wait = pacer_.DelayMs(ftp_.BytesTransferred);
+  if (wait <= 0) return false;
+  data_.StopDeadline();  // a pause is no stall
+  pause_.SetInterval(static_cast<int>(wait));
+  return true;
+}
+
+void TRawTransfer::PauseOver() {
+  pause_.SetInterval(0);
+  if (!data_.Open() || dataClosed_) return;
+  DataProgress();  // the deadlines count from the end of the pause
+  if (Sends()) {
+    Writable();
+  } else {
+    DataReadable();
+  }
+}
+
 // No byte moved for the whole time-out: the server or the network is stuck.
 void TRawTransfer::DataStalled() {
   if (!ftp_.Busy() || dataClosed_) return;
@@ -334,9 +371,18 @@ void TRawTransfer::Cancel() {
   aborting_ = true;
   abortRepliesDue_ = (Awaiting() ? 1 : 0) + 1;
   if (!SendSynch()) return;
-  Go(TStep::Abort, "ABOR");
+  if (Go(TStep::Abort, "ABOR")) {
+    abortGrace_.Start(ftp_.ReplyTimeOut > 0 ? std::min(ftp_.ReplyTimeOut, kAbortGraceSeconds)
+                                            : kAbortGraceSeconds);
+  }
   // An upload stops sending at once.
   if (Sends() && data_.Open()) Writable();
+}
+
+// Closes the data and the control connection; the operation fails.
+void TRawTransfer::AbortUnanswered() {
+  if (!aborting_ || Ending()) return;
+  Fail(FtpError::errTimeout, kTextAbortUnanswered);
 }
 
 void TRawTransfer::AbortReply(const std::string& reply) {

@@ -2,16 +2,21 @@
 // TRawTransfer: the step sequence every transfer and listing shares: TYPE (skipped when the
 // session's LastType matches), the operation's own steps (SIZE and the resume question),
 // PASV or PORT, REST when continuing, the transfer command, then the data until the
-// connection ends and the final reply; the finish needs both. Also the abort. Downloads,
-// uploads and listings derive from it and fill in the hooks.
+// connection ends and the final reply; the finish needs both. Also the abort (bounded: an ABOR
+// never answered closes the connections after a short grace) and the pacing of downloads and
+// uploads under BandwidthLimit. Downloads, uploads and listings derive from it and fill in
+// the hooks.
 // Tests: tests/engine/ftp_transfer*_test.cpp (through TMFtp)
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/bandwidth_pacer.h"
 #include "engine/data_connection.h"
+#include "engine/deadline.h"
 #include "engine/ops/ftp_op.h"
 #include "engine/transfer_file.h"
+#include "support/event_loop.h"
 
 namespace engine {
 
@@ -30,6 +35,8 @@ class TRawTransfer : public TFtpOp {
   void OpenData();
   // The operation's own step (SIZE): its reply goes to OwnReply.
   void SendOwn(const std::string& command, const char* step);
+  // The transfer command (after REST, or without it once REST was refused).
+  void SendCommand();
   // Ends the operation after a refusal; the data sockets and the local file are dropped.
   void Refuse(FtpError error, const char* text, int systemError = 0);
   // Left out by the resume question or "Nothing to do": only the ready event.
@@ -39,6 +46,9 @@ class TRawTransfer : public TFtpOp {
   void PartDone();
   void DataSocketFailed(std::uint16_t code);
   void DataProgress();
+  // Under a bandwidth limit, true when the next step must wait: a timer then goes on with
+  // it (Writable or the next read), and meanwhile nothing watches the socket.
+  bool Pausing();
 
   // Hooks.
   virtual void TypeSet() { OpenData(); }
@@ -46,7 +56,9 @@ class TRawTransfer : public TFtpOp {
   virtual const char* OwnStepName() const { return "SIZE"; }
   virtual std::string Command() const = 0;
   virtual const char* CommandName() const = 0;
-  virtual const char* RestRefused() const { return ""; }
+  // REST n refused: the default fails the transfer.
+  virtual void RestRefused() { Refuse(FtpError::errResume, "Failed to resume"); }
+  virtual bool Paced() const { return false; }  // BandwidthLimit applies
   virtual void Prepare() {}       // before the command leaves
   virtual void CommandSent() {}   // right after
   virtual void Preliminary(const std::string&) {}  // a 1xx to the command
@@ -63,6 +75,7 @@ class TRawTransfer : public TFtpOp {
   TDataConnection data_;
   TTransferFile localFile_;
   std::vector<char> buffer_;
+  TBandwidthPacer pacer_;
   bool dataClosed_ = false;
   bool replyDone_ = false;
   bool commandSent_ = false;
@@ -77,7 +90,8 @@ class TRawTransfer : public TFtpOp {
   void CommandReply(const std::string& reply);
   void AbortReply(const std::string& reply);
   void DataReady();
-  void SendCommand();
+  void PauseOver();
+  void AbortUnanswered();
   void Bind();
   void DataOpened();
   void DataFailed(std::uint16_t code);
@@ -95,6 +109,8 @@ class TRawTransfer : public TFtpOp {
 
   TStep step_ = TStep::None;
   int abortRepliesDue_ = 0;
+  support::TTimer pause_;   // one-shot: the end of a pause under the bandwidth limit
+  TDeadline abortGrace_;
 };
 
 }  // namespace engine

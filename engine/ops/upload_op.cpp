@@ -21,6 +21,8 @@ constexpr int kWatchedDrain = 256 * 1024;
 constexpr int kDrainTickMs = 100;
 constexpr const char* kTextResumeUnknown =
     "Resume method is unknown. The file will be overwritten";
+constexpr const char* kTextResumeAscii =
+    "Resume needs binary mode. The file will be overwritten";
 
 }  // namespace
 
@@ -53,7 +55,8 @@ void TUploadOp::Start() {
     Refuse(FtpError::errLocalOpen, opened.Error().Message.c_str(), opened.Error().Code);
     return;
   }
-  Begin(ftp_.TransferMode == TMFtpTransferType::BinaryTransfer ? "I" : "A");
+  ascii_ = ftp_.TransferMode != TMFtpTransferType::BinaryTransfer;
+  Begin(ascii_ ? "A" : "I");
 }
 
 // A refused TYPE (which would send the file in the wrong representation) never comes here.
@@ -95,12 +98,14 @@ void TUploadOp::OwnReply(const std::string& reply) {
 // The remote file exists (sizeKnown) or may exist (the server has no SIZE).
 void TUploadOp::Decide(bool sizeKnown) {
   const std::string answer = AskNeed(TMFtpInfoNeeded::needResumeMode, "");
-  const bool canResume = ftp_.CanResume();
+  // Tried also where the login's REST probe was refused (see TDownloadOp::TypeSet): REST's
+  // own reply decides.
   if (answer == "Resume") {
     const std::int64_t local = localFile_.Size();
-    if (!canResume || !sizeKnown) {
-      // Continuing needs REST and the remote size; the whole file still gives the source.
-      Info(FtpInfo::infoCannotResume, canResume ? kTextResumeUnknown : "");
+    if (!sizeKnown || ascii_) {
+      // Continuing needs the remote size and binary offsets; the whole file still gives the
+      // source.
+      Info(FtpInfo::infoCannotResume, ascii_ ? kTextResumeAscii : kTextResumeUnknown);
       Stor(false);
     } else if (ftp_.RemoteSize == local) {
       Info(FtpInfo::infoNothingToDo);
@@ -129,6 +134,15 @@ void TUploadOp::Stor(bool resume) {
   OpenData();
 }
 
+// REST refused: the whole file replaces the partial remote copy.
+void TUploadOp::RestRefused() {
+  Info(FtpInfo::infoCannotResume, kTextResumeUnknown);
+  restartAt_ = ftp_.RestartOffset = 0;
+  position_ = 0;
+  pendingAt_ = pendingEnd_ = 0;
+  SendCommand();
+}
+
 // The connection may be open already (passive): the upload starts now.
 void TUploadOp::CommandSent() {
   if (data_.Open()) Writable();
@@ -154,7 +168,8 @@ void TUploadOp::CloseData() {
   data_.Close();
 }
 
-// Sends from the file until the socket would block; the next ready-to-send notice goes on.
+// Sends from the file until the socket would block or the bandwidth limit asks for a pause;
+// the next ready-to-send notice or the pause's end goes on.
 void TUploadOp::Writable() {
   if (!data_.Open() || !commandSent_ || dataClosed_) return;
   if (drain_.Interval() > 0 && !aborting_) return;  // all sent already
@@ -163,26 +178,15 @@ void TUploadOp::Writable() {
     End();
     return;
   }
-  char* const buffer = buffer_.data();
   const std::int64_t size = ftp_.UploadSize;
-  while (position_ < size) {
-    if (pendingAt_ == pendingEnd_) {
-      const auto chunk = static_cast<std::size_t>(
-          std::min<std::int64_t>(static_cast<std::int64_t>(buffer_.size()), size - position_));
-      const support::Result<std::size_t> read = localFile_.ReadAt(buffer, chunk, position_);
-      if (!read || read.Value() == 0) {
-        // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
-        Error(FtpError::errLocalRead,
-              read ? "Local file changed during upload: " + ftp_.TheFile : read.Error().Message,
-              read ? 0 : read.Error().Code);
-        End();
-        return;
-      }
-      pendingAt_ = 0;
-      pendingEnd_ = read.Value();
+  while (pendingAt_ < pendingEnd_ || position_ < size) {
+    if (Pausing()) break;
+    if (pendingAt_ == pendingEnd_ && !ReadChunk()) {
+      End();
+      return;
     }
-    const support::Result<int> result =
-        data_.Send(buffer + pendingAt_, static_cast<int>(pendingEnd_ - pendingAt_));
+    const std::size_t step = pacer_.StepBytes(pendingEnd_ - pendingAt_);
+    const support::Result<int> result = data_.Send(pending_ + pendingAt_, static_cast<int>(step));
     if (!result) {
       if (!aborting_) DataSocketFailed(SocketCode(result));
       return;
@@ -190,14 +194,39 @@ void TUploadOp::Writable() {
     const int sent = result.Value();
     if (sent <= 0) break;  // would block: the next ready-to-send notice goes on
     pendingAt_ += static_cast<std::size_t>(sent);
-    position_ += sent;
-    ftp_.BytesTransferred += sent;
+    ftp_.BytesTransferred += sent;  // on the wire: in ASCII more than the file's bytes
     DataProgress();
   }
   Info(FtpInfo::infoProgress);
   // A handler of the progress may have cancelled, which ended the data connection already.
   if (dataClosed_ || !data_.Open()) return;
-  if (position_ >= size) End();
+  if (pendingAt_ == pendingEnd_ && position_ >= size) End();
+}
+
+// The next chunk of the file, as it is or with CR LF line ends; false when it could not be
+// read (reported).
+bool TUploadOp::ReadChunk() {
+  const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(
+      static_cast<std::int64_t>(buffer_.size()), ftp_.UploadSize - position_));
+  const support::Result<std::size_t> read = localFile_.ReadAt(buffer_.data(), chunk, position_);
+  if (!read || read.Value() == 0) {
+    // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
+    Error(FtpError::errLocalRead,
+          read ? "Local file changed during upload: " + ftp_.TheFile : read.Error().Message,
+          read ? 0 : read.Error().Code);
+    return false;
+  }
+  position_ += static_cast<std::int64_t>(read.Value());
+  pendingAt_ = 0;
+  if (ascii_) {
+    lineEnds_.Convert(buffer_.data(), read.Value(), text_);
+    pending_ = text_.data();
+    pendingEnd_ = text_.size();
+  } else {
+    pending_ = buffer_.data();
+    pendingEnd_ = read.Value();
+  }
+  return true;
 }
 
 // Everything was handed to the socket. The kernel may still hold megabytes of it on a slow

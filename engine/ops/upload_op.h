@@ -2,12 +2,14 @@
 // TUploadOp: an upload (STOR or APPE). SIZE tells whether the remote file exists; over an
 // existing non-empty one the resume question decides: "Resume" continues it (REST),
 // "Append" adds the whole local file with APPE, "Overwrite" (or nothing) replaces it with
-// STOR. The sender sends until the socket would block and goes on at the next ready-to-send
-// notice.
+// STOR. Resume is binary only. In ASCII, LF line ends are sent as CR LF. The sender sends
+// until the socket would block (or the bandwidth limit asks for a pause) and goes on at the
+// next ready-to-send notice (or the pause's end).
 // Tests: tests/engine/ftp_transfer_test.cpp, ftp_transfer_peers_test.cpp
 #include <cstdint>
 #include <string>
 
+#include "engine/ascii_lines.h"
 #include "engine/ops/raw_transfer.h"
 #include "support/event_loop.h"
 
@@ -25,7 +27,8 @@ class TUploadOp final : public TRawTransfer {
     return (append_ ? "APPE " : "STOR ") + ftp_.RemoteFile;
   }
   const char* CommandName() const override { return "STOR"; }
-  const char* RestRefused() const override { return "Failed to resume upload of file"; }
+  void RestRefused() override;
+  bool Paced() const override { return true; }
   void CommandSent() override;
   void FinalReply() override;
   bool Sends() const override { return true; }
@@ -35,14 +38,19 @@ class TUploadOp final : public TRawTransfer {
 
   void Decide(bool sizeKnown);
   void Stor(bool resume);
+  bool ReadChunk();
   void End();
   void DrainTick();
   void FinishData();
 
   bool append_ = false;
-  std::int64_t position_ = 0;  // of the next byte to hand to the socket
-  // The part of buffer_ read from the file that the socket has not taken yet: a send that
-  // takes only some of a chunk must not cost a second read of the file.
+  bool ascii_ = false;
+  TAsciiSender lineEnds_;
+  std::string text_;  // a chunk of the file with CR LF line ends
+  std::int64_t position_ = 0;  // of the next byte to read from the file
+  // The part of the last chunk (in buffer_ or text_) that the socket has not taken yet: a
+  // send that takes only some of a chunk must not cost a second read of the file.
+  const char* pending_ = nullptr;
   std::size_t pendingAt_ = 0, pendingEnd_ = 0;
   // After the last send: the bytes the kernel still holds for the server, watched so that
   // the wait for the final reply starts over while they drain.

@@ -2,6 +2,7 @@
 // each proxy scheme, how replies are read (multi-line, split, lone LF), the server family,
 // the resume probe, and logins that fail.
 #include <arpa/inet.h>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,11 @@ TEST(FtpLogin, RefusedStepsFailTheLogin) {
 }
 
 TEST(FtpLogin, NoReplyEndsTheLoginWithinTheReplyTimeOut) {
-  for (const std::string script : {"hang\n", "< 220 hi\n> USER anna\nhang\n"}) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"hang\n", "error 7 Connection timed out: the server sent no greeting"},
+      {"< 220 hi\n> USER anna\nhang\n", "error 7 Connection timed out"},
+  };
+  for (const auto& [script, error] : cases) {
     SCOPED_TRACE(script);
     TFakeFtp server(script);
     ASSERT_TRUE(server.Started()) << server.Error();
@@ -274,10 +279,30 @@ TEST(FtpLogin, NoReplyEndsTheLoginWithinTheReplyTimeOut) {
     e.ftp.ReplyTimeOut = 1;
     EXPECT_FALSE(e.Login());
     PumpUntil(e.loop, [&] { return e.log.Count("error 7") == 1; });
-    EXPECT_EQ(e.log.Errors(), (TLines{"error 26 ", "error 7 Connection timed out"}));
+    EXPECT_EQ(e.log.Errors(), (TLines{"error 26 ", error}));
     EXPECT_FALSE(e.ftp.Connected());
     ASSERT_TRUE(server.WaitDone());
   }
+}
+
+// TimeOut bounds the connect and the greeting together: a server that accepts and never
+// greets ends the synchronous Connect after TimeOut, not after the much longer ReplyTimeOut.
+TEST(FtpLogin, ServerThatNeverGreetsEndsTheConnectWithinTimeOut) {
+  TFakeFtp server("hang\n");
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TEngine e(server.Port());
+  e.ftp.ReplyTimeOut = 60;
+  e.ftp.TimeOut = 2;
+  e.ftp.SetAsynchronous(false);
+  const auto start = support::Clock::now();
+  const TFtpOutcome outcome = e.ftp.Connect();
+  const auto took = support::Clock::now() - start;
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_EQ(outcome.Text, "Connection timed out: the server sent no greeting");
+  EXPECT_GE(took, std::chrono::milliseconds(1900));
+  EXPECT_LT(took, std::chrono::seconds(30));  // far below ReplyTimeOut
+  EXPECT_FALSE(e.ftp.Connected());
+  ASSERT_TRUE(server.WaitDone());
 }
 
 // A host name is looked up (here by a look-up the test controls) and the address it gave is

@@ -1,9 +1,12 @@
 // TMFtp's abort of a running download (and upload) against the scripted fake server: the Telnet interrupt
 // and synch, ABOR, both replies taken (the transfer's 426 and ABOR's 226, so neither answers
-// a later command), error 29, and the old local file kept with no temporary file left.
+// a later command), error 29, and the old local file kept with no temporary file left; an
+// ABOR never answered ends the operation after a short grace.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,4 +99,64 @@ TEST(FtpTransferAbort, CancelDuringAnUploadAbortsIt) {
   e.Quit();
   ASSERT_TRUE(server.WaitDone());
   EXPECT_TRUE(server.Problems().empty()) << server.Log();
+}
+
+// A server that never answers ABOR (here: a stalled download, and an upload) does not hold
+// the cancel for the reply time-out: after a short grace both connections are closed and
+// the operation fails; a download's old local file stays.
+TEST(FtpTransferAbort, UnansweredAbortClosesTheConnectionsAfterAGrace) {
+  struct TCase {
+    const char* name;
+    bool upload;
+    std::string script;
+  };
+  const std::vector<TCase> cases = {
+      {"stalled download", false,
+       "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n< 150 Go\ndata bytes 1000\n"
+       "> *ABOR\nhang\n"},
+      {"upload", true,
+       "> TYPE I\n< 200 Binary\n> SIZE up.bin\n< 550 No such file\n> PASV\npasv\n"
+       "> STOR up.bin\n< 150 Send it\ndata recv\n> *ABOR\nhang\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir dir;
+    const std::string target = dir.WriteFile("work/a.bin", "old");
+    const std::string source =
+        dir.WriteFile("work/big.bin", TFakeFtp::PatternBytes(5 * 1024 * 1024));
+    TFakeFtp server(LoginScript() + c.script);
+    ASSERT_TRUE(server.Started()) << server.Error();
+    TEngine e(server.Port());
+    ASSERT_TRUE(e.Login()) << e.log.Text();
+    e.ftp.Passive = true;
+    e.ftp.ReplyTimeOut = 60;
+    e.ftp.OnFtpNeedInfo = [](TMFtpInfoNeeded, std::string& value) { value = "Overwrite"; };
+    std::optional<TFtpOutcome> outcome;
+    e.ftp.OnOperationDone = [&](const TFtpOutcome& o) { outcome = o; };
+    bool cancelled = false;
+    e.ftp.AddInfoListener([&](TMFtp& ftp, FtpInfo info, const std::string&) {
+      if (info == FtpInfo::infoProgress && !cancelled) {
+        cancelled = true;
+        ftp.Cancel();
+      }
+    });
+    e.log.Clear();
+    const auto start = support::Clock::now();
+    if (c.upload) {
+      e.ftp.Upload(source, "up.bin");
+    } else {
+      e.ftp.Download("a.bin", target);
+    }
+    ASSERT_TRUE(PumpUntil(e.loop, [&] { return outcome.has_value(); })) << e.log.Text();
+    const auto took = support::Clock::now() - start;
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(outcome->Ok);
+    EXPECT_EQ(outcome->Text, "No reply to ABOR: the connection was closed");
+    EXPECT_GE(took, std::chrono::seconds(4));
+    EXPECT_LT(took, std::chrono::seconds(30));  // far below ReplyTimeOut
+    EXPECT_FALSE(e.ftp.Connected());
+    EXPECT_FALSE(e.ftp.Busy());
+    EXPECT_EQ(TTempDir::ReadFile(target), "old");
+    ASSERT_TRUE(server.WaitDone());
+  }
 }

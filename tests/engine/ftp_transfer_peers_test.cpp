@@ -105,14 +105,21 @@ TEST_P(FtpTransferPeer, MovesFilesWholeInEveryMode) {
     }
   }
 
-  // ASCII: whatever the server does with line ends, the lines arrive.
+  // ASCII: a download stores LF line ends whether or not the server sent CR LF (vsftpd and
+  // pure-ftpd send the file as it is, proftpd and pyftpdlib convert). An upload sends CR LF
+  // and never CR CR LF; what the server stores depends on whether it converts.
   e.ftp.TransferMode = TMFtpTransferType::AsciiTransfer;
-  dir.WriteFile("data/text.txt", "one\ntwo\n");
+  const std::string text = "one\ntwo\n" + std::string(100000, 'x') + "\nend\n";
+  dir.WriteFile("data/text.txt", text);
   e.ftp.Download("text.txt", (local / "text.txt").string());
-  EXPECT_EQ(WithoutCr(TTempDir::ReadFile((local / "text.txt").string())), "one\ntwo\n");
-  const std::string crlf = dir.WriteFile("local/crlf.txt", "three\r\nfour\r\n");
-  e.ftp.Upload(crlf, "crlf.txt");
-  EXPECT_EQ(WithoutCr(TTempDir::ReadFile((data / "crlf.txt").string())), "three\nfour\n");
+  EXPECT_TRUE(TTempDir::ReadFile((local / "text.txt").string()) == text);
+  for (const std::string lines : {"three\r\nfour\r\n", "three\nfour\n"}) {
+    const std::string name = lines.find('\r') != std::string::npos ? "crlf.txt" : "lf.txt";
+    e.ftp.Upload(dir.WriteFile("local/" + name, lines), name);
+    const std::string stored = TTempDir::ReadFile((data / name).string());
+    EXPECT_EQ(WithoutCr(stored), "three\nfour\n") << name;
+    EXPECT_EQ(stored.find("\r\r"), std::string::npos) << name;
+  }
   EXPECT_EQ(e.ftp.LastType, "A");
   EXPECT_TRUE(e.log.Errors().empty()) << Outcomes(e.log);
   e.ftp.TransferMode = TMFtpTransferType::BinaryTransfer;
@@ -122,18 +129,18 @@ TEST_P(FtpTransferPeer, MovesFilesWholeInEveryMode) {
   e.ftp.OnFtpNeedInfo = [&](TMFtpInfoNeeded need, std::string& value) {
     if (need == TMFtpInfoNeeded::needResumeMode) value = answer;
   };
-  // pyftpdlib refuses the login's "REST 0" (sent before any TYPE I): no resume there, and
-  // a resumed transfer is skipped with info 15.
-  const bool canResume = e.ftp.CanResume();
-  EXPECT_EQ(canResume, GetParam() != "pyftpdlib");
+  // pyftpdlib refuses the login's "REST 0" (sent while the type is still ASCII); a resume
+  // in binary mode works all the same, on every server.
+  EXPECT_EQ(e.ftp.CanResume(), GetParam() != "pyftpdlib");
   answer = "Resume";
   const std::string partial = dir.WriteFile("local/partial.bin", kBig.substr(0, 1000000));
   e.ftp.Download("big.bin", partial);
-  EXPECT_EQ(e.ftp.RestartOffset, canResume ? 1000000 : 0);
-  EXPECT_TRUE(TTempDir::ReadFile(partial) == (canResume ? kBig : kBig.substr(0, 1000000)));
+  EXPECT_EQ(e.ftp.RestartOffset, 1000000);
+  EXPECT_TRUE(TTempDir::ReadFile(partial) == kBig);
+  EXPECT_TRUE(e.ftp.CanResume());
   const std::string whole = dir.WriteFile("local/whole.bin", kBig);
   e.ftp.Upload(whole, "part.bin");
-  EXPECT_EQ(e.ftp.RestartOffset, canResume ? 2000000 : 0);
+  EXPECT_EQ(e.ftp.RestartOffset, 2000000);
   EXPECT_TRUE(TTempDir::ReadFile((data / "part.bin").string()) == kBig);
   EXPECT_TRUE(e.log.Errors().empty()) << Outcomes(e.log);
 
@@ -154,7 +161,7 @@ TEST_P(FtpTransferPeer, MovesFilesWholeInEveryMode) {
   e.ftp.Download("no such file", mine);
   EXPECT_EQ(e.log.Errors(), (std::vector<std::string>{"error 29 Access denied or file not found"}));
   EXPECT_TRUE(TTempDir::ReadFile(mine) == files[1].bytes);
-  EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 12);
+  EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 13);
   EXPECT_TRUE(e.ftp.Quote("NOOP").Ok());
   e.Quit();
   EXPECT_TRUE(server.Stop()) << server.Error();

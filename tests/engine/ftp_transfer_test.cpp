@@ -50,6 +50,7 @@ struct TCase {
   std::optional<std::string> uploaded;  // what the server received
   bool passive = true;
   std::string source = kSource;  // the upload's local file
+  std::string login = LoginScript();
 };
 
 // A failure that closes the control connection reports the loss (26, no retry in the tests)
@@ -66,7 +67,7 @@ void RunCase(const TCase& c) {
   if (c.existing) dir.WriteFile("work/a.bin", *c.existing);
   const std::string source = dir.WriteFile("work/src.bin", c.source);
 
-  TFakeFtp server(LoginScript() + c.script, dir.Str());
+  TFakeFtp server(c.login + c.script, dir.Str());
   ASSERT_TRUE(server.Started()) << server.Error();
   TEngine e(server.Port());
   ASSERT_TRUE(e.Login()) << e.log.Text() << server.Log();
@@ -120,6 +121,15 @@ void RunCase(const TCase& c) {
     EXPECT_TRUE(server.Upload(1) == *c.uploaded) << server.Log();
   }
 }
+
+// Resume at 1000 of 3000 bytes (download), of the 70000 of kSource (upload).
+const std::string kResumeGet =
+    "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+    "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
+    "data file tail.bin\ndata close\n< 226 Done\n";
+const std::string kResumePut =
+    "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 1000\n> PASV\npasv\n> REST 1000\n"
+    "< 350 Restarting\n> STOR a.bin\n< 150 Send it\ndata recv\n< 226 Stored\n";
 
 const std::string kRetr = "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n"
                           "< 150 Opening BINARY mode data connection for a.bin (5000 bytes)\n";
@@ -218,9 +228,7 @@ TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
   const std::string first = Pattern(1000);
   const std::vector<TCase> cases = {
       {.name = "resume from the local size",
-       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
-                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n< 150 Go\n"
-                 "data file tail.bin\ndata close\n< 226 Done\n",
+       .script = kResumeGet,
        .existing = first,
        .answer = "Resume",
        .after = Pattern(3000),
@@ -245,12 +253,21 @@ TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
        .answer = "Resume",
        .after = Pattern(3000),
        .event = "received"},
-      {.name = "REST refused",
+      {.name = "REST refused: the whole file replaces the partial one",
        .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
-                 "> REST 1000\n< 502 No REST\n",
+                 "> REST 1000\n< 502 No REST\n> RETR a.bin\n< 150 Go\n"
+                 "data bytes 3000\ndata close\n< 226 Done\n",
        .existing = first,
        .answer = "Resume",
-       .errors = {"error 28 Failed to resume download of file"},
+       .after = Pattern(3000),
+       .event = "received"},
+      {.name = "REST refused and the whole download cut: the partial file stays",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+                 "> REST 1000\n< 502 No REST\n> RETR a.bin\n< 150 Go\n"
+                 "data bytes 2000\ndata close\n< 426 Connection closed\n",
+       .existing = first,
+       .answer = "Resume",
+       .errors = {kTextDenied},
        .after = first,
        .event = "received"},
       {.name = "append adds the whole remote file",
@@ -259,6 +276,31 @@ TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
        .answer = "Append",
        .after = kOld + Pattern(5000),
        .event = "received"},
+  };
+  for (const TCase& c : cases) RunCase(c);
+}
+
+// Some servers (pyftpdlib) refuse the login's REST probe only because the type is still ASCII
+// then: CanResume is false, yet a resume sends REST in binary mode and goes by its reply.
+TEST(FtpTransfer, ResumeIsTriedWhereTheLoginProbeWasRefused) {
+  std::string login = LoginScript();
+  login.replace(login.find("350 Restarting at 0"), 19, "550 Not in ASCII mode");
+  const std::string first = Pattern(1000);
+  const std::vector<TCase> cases = {
+      {.name = "download",
+       .script = kResumeGet,
+       .existing = first,
+       .answer = "Resume",
+       .after = Pattern(3000),
+       .event = "received",
+       .login = login},
+      {.name = "upload",
+       .op = TOp::Put,
+       .script = kResumePut,
+       .answer = "Resume",
+       .event = "stored",
+       .uploaded = kSource.substr(1000),
+       .login = login},
   };
   for (const TCase& c : cases) RunCase(c);
 }
@@ -281,8 +323,7 @@ TEST(FtpTransfer, Uploads) {
        .passive = false},
       {.name = "resume at the remote size",
        .op = TOp::Put,
-       .script = stor + "< 213 1000\n> PASV\npasv\n> REST 1000\n< 350 Restarting\n> STOR a.bin\n"
-                        "< 150 Send it\ndata recv\n< 226 Stored\n",
+       .script = kResumePut,
        .answer = "Resume",
        .event = "stored",
        .uploaded = kSource.substr(1000)},
@@ -305,6 +346,13 @@ TEST(FtpTransfer, Uploads) {
        .script = stor + "< 502 Command not implemented\n> PASV\npasv\n> APPE a.bin\n"
                         "< 150 Send it\ndata recv\n< 226 Stored\n",
        .answer = "Append",
+       .event = "stored",
+       .uploaded = kSource},
+      {.name = "REST refused: the whole file",
+       .op = TOp::Put,
+       .script = stor + "< 213 1000\n> PASV\npasv\n> REST 1000\n< 501 Not in this mode\n"
+                        "> STOR a.bin\n< 150 Send it\ndata recv\n< 226 Stored\n",
+       .answer = "Resume",
        .event = "stored",
        .uploaded = kSource},
       {.name = "resume of a complete remote file: nothing to do",
@@ -343,7 +391,8 @@ TEST(FtpTransfer, Uploads) {
 }
 
 // Progress restarts the deadlines: a transfer that lasts several times ReplyTimeOut while
-// bytes keep moving succeeds, and one that stops moving fails after ReplyTimeOut.
+// bytes keep moving succeeds, and one that stops moving (or never starts: a data connection
+// never made or silent from the start) fails after ReplyTimeOut.
 TEST(FtpTransfer, DeadlinesFollowProgress) {
   const std::string stor = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 550 No such file\n"
                            "> PASV\npasv\n> STOR a.bin\n< 150 Send it\n";
@@ -369,6 +418,24 @@ TEST(FtpTransfer, DeadlinesFollowProgress) {
        .timeOut = 1,
        .uploaded = bigSource,
        .source = bigSource},
+      {.name = "active mode: the server never connects",
+       .script = "> TYPE I\n< 200 Binary\n> PORT 127,0,0,1,*\n< 200 ok\n> RETR a.bin\n"
+                 "< 150 Go\nhang\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 26 ", kTimedOutError},
+       .after = kOld,
+       .sessionGoesOn = false,
+       .timeOut = 1,
+       .passive = false},
+      {.name = "passive: connected, then nothing at all",
+       .script = kRetr + "data open\nhang\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 26 ", kTimedOutError},
+       .after = kOld,
+       .sessionGoesOn = false,
+       .timeOut = 1},
       {.name = "upload that the server stops reading",
        .op = TOp::Put,
        .script = stor + "data open\nhang\n",
