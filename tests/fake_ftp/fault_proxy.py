@@ -14,8 +14,8 @@ LPSV are answered "502" by the proxy itself and never reach the server.
 Standard library only. Tests: tests/fake_ftp/fault_proxy_test.cpp; C++ helper:
 tests/test_support/fault_proxy.h.
 
-The fault: the first transfer whose command line matches PATTERN (a glob on the whole line,
-case-insensitive; default "RETR *"; "STOR *" cuts an upload) is cut once its data connection
+The fault: the first transfer whose command line matches PATTERN (globs on the whole line,
+case-insensitive, "|" between alternatives; default "RETR *"; "STOR *|APPE *" cuts an upload) is cut once its data connection
 has carried N bytes (default 0) and more arrive. The N bytes are passed on whole; then the
 client's data connection is closed (--data close: FIN, so the end looks normal; reset: RST),
 and the server's is closed with FIN (an upload stops there: the server keeps N bytes).
@@ -62,13 +62,15 @@ class Log:
 
 class Fault:
     def __init__(self, pattern, after, data, control):
-        self.pattern, self.after, self.data, self.control = pattern.upper(), after, data, control
+        self.patterns, self.after = pattern.upper().split("|"), after
+        self.data, self.control = data, control
         self.used, self.lock = False, threading.Lock()
 
     def claim(self, line):
         """True for the first transfer command that matches the pattern."""
         with self.lock:
-            if self.used or not fnmatch.fnmatchcase(line.upper(), self.pattern):
+            line = line.upper()
+            if self.used or not any(fnmatch.fnmatchcase(line, p) for p in self.patterns):
                 return False
             self.used = True
             return True

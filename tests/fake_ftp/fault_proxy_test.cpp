@@ -70,7 +70,7 @@ TEST(FaultProxy, DropsTheSessionInAnUploadAndServesTheNextOne) {
                   "> PASV\npasv\n> STOR b\n< 150 send\ndata recv\n< 226 stored\n"
                   "accept\n< 220 again\n> NOOP\n< 200 fine\n");
   ASSERT_TRUE(server.Started()) << server.Error();
-  TFaultProxy proxy(server.Port(), {.command = "STOR *",
+  TFaultProxy proxy(server.Port(), {.command = "APPE *|STOR *",
                                     .after = 65536,
                                     .data = TProxyFault::TData::Reset,
                                     .control = TProxyFault::TControl::Drop});

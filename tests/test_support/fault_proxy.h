@@ -16,7 +16,7 @@ namespace testing_support {
 struct TProxyFault {
   enum class TData { Close, Reset };    // the client's data connection ends with FIN or RST
   enum class TControl { Reply426, Drop };  // the transfer's reply becomes 426, or the session drops
-  std::string command = "RETR *";       // glob on the transfer command line
+  std::string command = "RETR *";       // globs on the transfer command line, "|" between them
   std::int64_t after = 0;               // bytes passed on before the cut
   TData data = TData::Close;
   TControl control = TControl::Reply426;
