@@ -40,9 +40,10 @@ import re
 import select
 import signal
 import socket
-import struct
 import sys
 import threading
+
+from fake_ftp import close_socket, listen_loopback
 
 TRANSFER_VERBS = {"RETR", "STOR", "APPE", "STOU", "LIST", "NLST", "MLSD"}
 REFUSED_VERBS = {"PORT", "EPRT", "EPSV", "LPRT", "LPSV"}
@@ -84,17 +85,9 @@ class Pair:
         self.cut = False
 
 
-def close_socket(sock, reset=False):
-    if sock is None:
-        return
-    try:
-        if reset:
-            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        else:
-            sock.shutdown(socket.SHUT_RDWR)
-    except OSError:
-        pass
-    sock.close()
+def close_quietly(sock, reset=False):
+    if sock is not None:
+        close_socket(sock, reset)
 
 
 def shut_write(sock):
@@ -117,15 +110,15 @@ class Session:
             self.server.settimeout(None)
         except OSError as e:
             self.log("!", f"session {self.number}: server not reached: {e}")
-            close_socket(self.client)
+            close_quietly(self.client)
             return
         self.log("E", f"session {self.number} opened")
         up = threading.Thread(target=self.commands, daemon=True)
         up.start()
         self.replies()
         up.join()
-        close_socket(self.client)
-        close_socket(self.server)
+        close_quietly(self.client)
+        close_quietly(self.server)
         self.log("E", f"session {self.number} ended")
 
     def to_client(self, data):
@@ -229,7 +222,7 @@ class Session:
             server = socket.create_connection(("127.0.0.1", pair.server_port), WAIT)
         except OSError as e:
             self.log("!", f"data connection not made: {e}")
-            close_socket(client)
+            close_quietly(client)
             pair.done.set()
             return
         finally:
@@ -274,13 +267,13 @@ class Session:
                     break
                 count += len(chunk)
         self.log("D", f"relayed {count} bytes")
-        close_socket(client)
-        close_socket(server)
+        close_quietly(client)
+        close_quietly(server)
 
     def cut(self, pair, client, server):
         self.log("D", f"cut after {pair.cut_after} bytes")
-        close_socket(client, reset=self.fault.data == "reset")
-        close_socket(server)
+        close_quietly(client, reset=self.fault.data == "reset")
+        close_quietly(server)
         pair.cut = True
         if self.fault.control == "close":
             self.drop()
@@ -333,17 +326,7 @@ def main():
     # The lifetime bound: no test can leave it running forever.
     signal.signal(signal.SIGALRM, lambda *_: (log("!", "lifetime over"), os._exit(3)))
     signal.setitimer(signal.ITIMER_REAL, args.max_seconds)
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(8)
-    port = listener.getsockname()[1]
-    if args.port_file:
-        tmp = args.port_file + ".tmp"
-        with open(tmp, "w") as f:
-            f.write(f"{port}\n")
-        os.rename(tmp, args.port_file)
-    print(f"PORT={port}", flush=True)
+    listener = listen_loopback(args.port_file, backlog=8)
     number = 0
     while True:
         client, _ = listener.accept()
