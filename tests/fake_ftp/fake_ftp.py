@@ -523,6 +523,22 @@ def close_socket(sock, reset):
     sock.close()
 
 
+def listen_loopback(port_file, backlog=4):
+    """A listener on a free port of 127.0.0.1, announced as PORT=n and, renamed into place
+    whole, in port_file (the test helpers wait for that file)."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(backlog)
+    port = listener.getsockname()[1]
+    if port_file:
+        tmp = port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write(f"{port}\n")
+        os.rename(tmp, port_file)
+    print(f"PORT={port}", flush=True)
+    return listener
+
+
 def main():
     ap = argparse.ArgumentParser(description="scripted fake FTP server (see the header)")
     ap.add_argument("script")
@@ -543,16 +559,7 @@ def main():
     signal.signal(signal.SIGALRM, lambda *_: (log.write("! lifetime over\n"), log.flush(),
                                                 os._exit(3)))
     signal.setitimer(signal.ITIMER_REAL, args.max_seconds)
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(4)
-    port = listener.getsockname()[1]
-    if args.port_file:
-        tmp = args.port_file + ".tmp"
-        with open(tmp, "w") as f:
-            f.write(f"{port}\n")
-        os.rename(tmp, args.port_file)
-    print(f"PORT={port}", flush=True)
+    listener = listen_loopback(args.port_file)
     Session(listener, log, base, os.path.dirname(os.path.abspath(args.log))).run(steps)
     log.write("E end\n")
     log.close()

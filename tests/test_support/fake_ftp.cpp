@@ -4,12 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "test_support/run_program.h"
 #include "test_support/temp_dir.h"
@@ -78,27 +76,10 @@ TFakeFtp::~TFakeFtp() {
 }
 
 void TFakeFtp::Start(const std::string& scriptPath, const std::string& baseDir) {
-  const std::string portFile = dir_ + "/port";
-  pid_ = StartProgram({kPython, kSourceDir + "/tests/fake_ftp/fake_ftp.py", scriptPath, dir_ + "/log.txt",
-                       "--port-file", portFile, "--base", baseDir, "--max-seconds", "120"},
-                      dir_, dir_ + "/out.txt");
-  // The port file appears (renamed into place whole) once the server listens.
-  for (int i = 0; i < 1000; ++i) {
-    std::ifstream in(portFile);
-    int port = 0;
-    if (in >> port && port > 0) {
-      port_ = port;
-      return;
-    }
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      error_ = "fake server did not start: " + TTempDir::ReadFile(dir_ + "/out.txt");
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  error_ = "fake server did not listen within 10 s";
+  port_ = StartListeningProgram({kPython, kSourceDir + "/tests/fake_ftp/fake_ftp.py", scriptPath,
+                                 dir_ + "/log.txt", "--port-file", dir_ + "/port", "--base", baseDir,
+                                 "--max-seconds", "120"},
+                                dir_, dir_ + "/port", dir_ + "/out.txt", pid_, error_);
 }
 
 bool TFakeFtp::WaitDone(int seconds) {

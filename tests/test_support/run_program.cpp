@@ -73,6 +73,29 @@ int StartProgram(const std::vector<std::string>& args, const std::string& cwd, c
   return Spawn(args, cwd, "/dev/null", outFile, outFile);
 }
 
+int StartListeningProgram(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::string& portFile, const std::string& outFile, int& pid,
+                          std::string& error) {
+  pid = StartProgram(args, cwd, outFile);
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(portFile);
+    int port = 0;
+    if (in >> port && port > 0) return port;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      error = args[1] + " did not start: " + ReadAll(outFile);
+      return 0;
+    }
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+  error = args[1] + " did not listen within 10 s";
+  return 0;
+}
+
 int WaitProgram(int pid, int seconds) {
   int status = 0;
   for (int i = 0; i < seconds * 20; ++i) {

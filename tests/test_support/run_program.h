@@ -17,6 +17,12 @@ TProgramResult RunProgram(const std::vector<std::string>& args, const std::strin
                           const std::string& stdinText = "");
 // Starts a program in `cwd` with its output into `outFile` and returns its pid (no shell).
 int StartProgram(const std::vector<std::string>& args, const std::string& cwd, const std::string& outFile);
+// Starts one of the test servers in tests/ that listen on a free loopback port and write it,
+// renamed into place whole, to `portFile` (output into `outFile`). Waits up to 10 s for the
+// port; on failure returns 0 with `error` set and no process left (`pid` is -1).
+int StartListeningProgram(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::string& portFile, const std::string& outFile, int& pid,
+                          std::string& error);
 // Waits up to `seconds` for the pid; its exit code, -1 when killed by a signal, or -2 when it
 // did not end in time (it is then killed).
 int WaitProgram(int pid, int seconds);
