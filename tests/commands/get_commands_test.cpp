@@ -54,8 +54,6 @@ struct TStepCase {
   std::vector<std::string> lines;        // the step's transcript holds each of them
   std::vector<std::string> remoteGone{};  // remote files deleted by the step
   std::vector<std::string> remoteKept{};  // ... and left in place
-  // A resume: a server the engine cannot resume on must fail it and leave the partial file.
-  bool resumes = false;
 };
 
 std::string Fill(std::string text, const std::string& tag, const std::string& local = "") {
@@ -80,8 +78,8 @@ const std::vector<TStepCase> kSteps = {
     {"wildcard in a remote folder", "GET /sub/*.txt {l}/fromsub", "ok", {{"fromsub/inner.txt", "inner\n"}}, {}},
     {"wildcard matching nothing", "GET *.none", "ok", {}, {"No remote file matches *.none"}},
     {"resume a partial file", "RESUME-GET big.bin", "ok", {{"big.bin", kBig}},
-     {"Retrieve resuming at 1000000"}, {}, {}, true},
-    {"resume a complete file", "RESUME-GET big.bin", "ok", {{"big.bin", kBig}}, {"Nothing to do"}, {}, {}, true},
+     {"Retrieve resuming at 1000000"}},
+    {"resume a complete file", "RESUME-GET big.bin", "ok", {{"big.bin", kBig}}, {"Nothing to do"}},
     {"resume without a local file", "RESUME-GET a.txt fresh.txt", "ok", {{"fresh.txt", "alpha\n"}},
      {"Retrieve resuming at -1"}},
     {"append to a local file", "APPEND-GET a.txt log.txt", "ok", {{"log.txt", "head\nalpha\n"}}, {}},
@@ -131,13 +129,8 @@ TEST_P(GetCommandsPeer, DownloadsAsTheStatementsSay) {
     ASSERT_TRUE(connected.Ok) << connected.Text << r.Output();
     const std::string home = ServerDir(ftp);
 
-    for (TStepCase c : kSteps) {
+    for (const TStepCase& c : kSteps) {
       SCOPED_TRACE(c.name);
-      if (c.resumes && !ftp.CanResume()) {
-        c.outcome = "failed";
-        c.lines = {": FAILED Retrieving big.bin to "};
-        c.local = {{"big.bin", kBig.substr(0, 1000000)}};
-      }
       const size_t before = r.Output().size();
       EXPECT_EQ(r.Do(Fill(c.statement, tag, r.dir.Str())), c.outcome);
       const std::string said = r.Output().substr(before);
