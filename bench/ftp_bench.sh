@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
-# Transfer speed of the engine alone: corvane-ftp beside curl in the same run, on loopback
-# against vsftpd (tests/peers/start-vsftpd.sh, so root and scripts/install-deps.sh), the two
-# tools alternating in each round. One server serves a folder on tmpfs (/dev/shm), one a
-# folder on disk; each case downloads into, or uploads from, a folder on the same storage.
-# Many small files are fetched in one session by corvane-ftp (several URL LOCAL pairs) and
-# by lftp (mget), on both storages too. Prints the median wall time of each tool per case, the ratio
-# corvane/peer (below 1: corvane is faster) and corvane-ftp's peak resident memory.
+# Transfer speed beside a peer in the same run, on loopback against vsftpd
+# (tests/peers/start-vsftpd.sh, so root and scripts/install-deps.sh), the two tools alternating
+# in each round. What runs on our side is a corvane script (-m script, the way users run jobs)
+# or the engine alone through corvane-ftp (-m tool). One server serves a folder on tmpfs
+# (/dev/shm), one a folder on disk; each case downloads into, or uploads from, a folder on the
+# same storage. Many small files are fetched in one session by one wildcard GET (script) or by
+# several URL LOCAL pairs (tool), and by lftp (mget), on both storages too. Prints the median
+# wall time of each side per case, the ratio ours/peer (below 1: ours is faster) and our peak
+# resident memory; in script mode also how far it lies above a script that only logs a line.
 #
-# Usage: bench/ftp_bench.sh [-s MiB] [-r rounds] [-n small-files] [-d disk-folder]
-#   -s  size of the large file (default 512)      -r  rounds (default 5)
-#   -n  small files, 0 for none (default 2000)    -d  disk folder (default /var/tmp)
-# After a release build in build/ (CORVANE_FTP names another corvane-ftp).
+# Usage: bench/ftp_bench.sh [-m script|tool] [-s MiB] [-r rounds] [-n small-files] [-d disk-folder]
+#   -m  what runs on our side (default script)    -s  size of the large file (default 512)
+#   -r  rounds (default 5)                        -n  small files, 0 for none (default 2000)
+#   -d  disk folder (default /var/tmp)
+# After a release build in build/ (CORVANE_FTP and CORVANE name other builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-size=512 rounds=5 small=2000 disk=/var/tmp
-while getopts "s:r:n:d:" opt; do
+size=512 rounds=5 small=2000 disk=/var/tmp mode=script
+while getopts "m:s:r:n:d:" opt; do
   case $opt in
+    m) mode=$OPTARG ;;
     s) size=$OPTARG ;;
     r) rounds=$OPTARG ;;
     n) small=$OPTARG ;;
     d) disk=$OPTARG ;;
-    *) sed -n '11,14p' "$0" >&2; exit 2 ;;
+    *) sed -n '13,16p' "$0" >&2; exit 2 ;;
   esac
 done
-tool=${CORVANE_FTP:-$PWD/build/bin/corvane-ftp}
-[[ -x $tool ]] || { echo "no $tool: build it first (scripts/build.sh release corvane-ftp)" >&2; exit 1; }
+case $mode in
+  script) tool=${CORVANE:-$PWD/build/bin/corvane} ;;
+  tool) tool=${CORVANE_FTP:-$PWD/build/bin/corvane-ftp} ;;
+  *) echo "-m script or -m tool" >&2; exit 2 ;;
+esac
+[[ -x $tool ]] || { echo "no $tool: build it first (scripts/build.sh release)" >&2; exit 1; }
 for need in curl /usr/bin/time; do
   command -v "$need" >/dev/null || { echo "$need is missing" >&2; exit 1; }
 done
@@ -44,14 +52,24 @@ trap cleanup EXIT
 # vsftpd enters its folder as the test user.
 chmod 755 "$shm" "$dsk"
 
-# start STORAGE-FOLDER: makes data/ and local/ there, starts vsftpd on data/, sets $url.
+# start STORAGE-FOLDER: makes data/ and local/ there, starts vsftpd on data/, sets $url and
+# $login (the script statements that connect to it).
 start() {
   mkdir -p "$1/data" "$1/local"
-  local out
+  local out user pass port
   out=$(bash "$peers/start-vsftpd.sh" "$1/data" $$)
   rundirs+=("$(sed -n 's/^RUNDIR=//p' <<<"$out")")
-  url="ftp://$(sed -n 's/^USER=//p' <<<"$out"):$(sed -n 's/^PASS=//p' <<<"$out")@127.0.0.1:$(
-    sed -n 's/^PORT=//p' <<<"$out")"
+  user=$(sed -n 's/^USER=//p' <<<"$out")
+  pass=$(sed -n 's/^PASS=//p' <<<"$out")
+  port=$(sed -n 's/^PORT=//p' <<<"$out")
+  url="ftp://$user:$pass@127.0.0.1:$port"
+  login=$(printf '%s\n' NODIALOGS HOST=127.0.0.1 "PORT=$port" "USER=$user" "PASSWORD=$pass" PASSIVEON CONNECT)
+}
+
+# job NAME STATEMENTS: a corvane script in $times that connects to the store's server first.
+job() {
+  printf '%s\n%s\nDISCONNECT\n' "$login_now" "$2" >"$times/$1.ftp"
+  echo "$times/$1.ftp"
 }
 
 now() { date +%s.%N; }
@@ -82,12 +100,13 @@ same_size() {  # FILE BYTES
 bytes=$((size * 1024 * 1024))
 echo "making a $size MiB file and $small small files..." >&2
 head -c "$bytes" /dev/urandom >"$shm/big.bin"
-declare -A urls
+declare -A urls logins
 for store in tmpfs disk; do
   base=$shm
   [[ $store == disk ]] && base=$dsk
   start "$base"
   urls[$store]=$url
+  logins[$store]=$login
   cp "$shm/big.bin" "$base/data/big.bin"
   cp "$shm/big.bin" "$base/local/source.bin"
   chown -R ftptest: "$base/data"
@@ -103,10 +122,18 @@ fi
 
 # run_one KIND STORE corvane|peer: one timed run, its result checked and removed after.
 run_one() {
-  local kind=$1 store=$2 who=$3 base=$shm u cmd
+  local kind=$1 store=$2 who=$3 base=$shm u cmd=()
   [[ $store == disk ]] && base=$dsk
   u=${urls[$store]}
-  case $kind-$who in
+  login_now=${logins[$store]}
+  case $mode-$kind-$who in
+    script-download-corvane) cmd=("$tool" "$(job get "GET big.bin $base/local/got.bin")") ;;
+    script-upload-corvane) cmd=("$tool" "$(job send "SEND $base/local/source.bin up.bin")") ;;
+    script-small-files-corvane) cmd=("$tool" "$(job mget "GET small/* $base/local/small")") ;;
+    script-*) ;;
+    tool-*) ;;
+  esac
+  ((${#cmd[@]})) || case $kind-$who in
     download-corvane) cmd=("$tool" get "$u/big.bin" "$base/local/got.bin") ;;
     download-peer) cmd=(curl -sS --fail -o "$base/local/got.bin" "$u/big.bin") ;;
     upload-corvane) cmd=("$tool" put "$base/local/source.bin" "$u/up.bin") ;;
@@ -129,6 +156,10 @@ run_one() {
 
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round of $rounds" >&2
+  if [[ $mode == script ]]; then
+    printf 'LOG "nothing else"\n' >"$times/log-only.ftp"
+    timed log-only corvane "$tool" "$times/log-only.ftp"
+  fi
   order=(corvane peer)
   ((round % 2 == 0)) && order=(peer corvane)
   for store in tmpfs disk; do
@@ -144,10 +175,11 @@ for ((round = 1; round <= rounds; round++)); do
 done
 
 echo
-echo "corvane-ftp beside a peer, median of $rounds rounds; large file $size MiB, $small small files; loopback vsftpd"
+echo "$(basename "$tool") ($mode) beside a peer, median of $rounds rounds; large file $size MiB, $small small files; loopback vsftpd"
 printf "%-18s %-5s %11s %11s %7s %15s\n" case peer "corvane s" "peer s" ratio "corvane RSS"
 for f in "$times"/*.corvane; do
   name=$(basename "$f" .corvane)
+  [[ $name == log-only ]] && continue
   c=$(median "$f")
   p=$(median "$times/$name.peer")
   peer=curl
@@ -155,4 +187,9 @@ for f in "$times"/*.corvane; do
   printf "%-18s %-5s %11.3f %11.3f %7.2f %11d KiB\n" "$name" "$peer" "$c" "$p" \
     "$(echo "$c / $p" | bc -l)" "$(maximum "$f.rss")"
 done
-echo "targets: download and upload ratio <= 0.90, peak RSS under 8192 KiB"
+if [[ $mode == script ]]; then
+  echo "a script that only logs a line: peak RSS $(maximum "$times/log-only.corvane.rss") KiB"
+  echo "targets: download and upload ratio <= 0.90, small files <= 0.80, peak RSS at most 8192 KiB above the log-only script"
+else
+  echo "targets: download and upload ratio <= 0.90, peak RSS under 8192 KiB"
+fi
