@@ -19,10 +19,6 @@ using std::chrono::steady_clock;
 
 namespace {
 
-TFtpConnection& Connection(TCommandRunner& r) {
-  return dynamic_cast<TFtpConnection&>(r.runner.ConditionContext().Queries);
-}
-
 std::string Var(TCommandRunner& r, const std::string& name) { return r.runner.Vars().GetVar(name); }
 
 const std::string kFakeLoginTail =
@@ -88,7 +84,7 @@ TEST(ConnectionSettings, KeepTheTextAndGiveTheEngineItsValue) {
     SCOPED_TRACE(c.statement);
     EXPECT_EQ(r.Do(c.statement), "ok");
     EXPECT_EQ(Var(r, c.variable), c.stored);
-    EXPECT_EQ(c.engine(Connection(r)), c.engineValue);
+    EXPECT_EQ(c.engine(r.Ftp()), c.engineValue);
   }
 }
 
@@ -124,7 +120,7 @@ TEST(ConnectionSettings, TuneTheTransfers) {
     if (c.transferTimeout >= 0) {
       EXPECT_EQ(r.runner.TransferTimeout, c.transferTimeout);
     }
-    TFtpConnection& ftp = Connection(r);
+    TFtpConnection& ftp = r.Ftp();
     if (c.statement.starts_with("BANDWIDTH")) {
       EXPECT_EQ(ftp.BandwidthLimit, c.bandwidth);
       EXPECT_EQ(ftp.FTP.BandwidthLimit, c.engineBandwidth);
@@ -138,7 +134,7 @@ TEST(ConnectionSettings, TuneTheTransfers) {
 
 TEST(ConnectionSettings, SwitchesWriteTheirLines) {
   TCommandRunner r;
-  TFtpConnection& ftp = Connection(r);
+  TFtpConnection& ftp = r.Ftp();
   RunSteps(r, {{"PASSIVEON", "ok"}});
   EXPECT_TRUE(ftp.FTP.Passive);
   RunSteps(r, {{"SHOWTRANSFERDIALOGS", "ok"}});
@@ -168,7 +164,7 @@ TEST(ConnectionCommands, UnresolvableHostContactsNoServer) {
   EXPECT_NE(r.Output().find("---> Unable to Connect. Message: Unable to find host: nowhere.invalid\n"),
             std::string::npos)
       << r.Output();
-  EXPECT_FALSE(Connection(r).FTP.Connected());
+  EXPECT_FALSE(r.Ftp().FTP.Connected());
 }
 
 // The proxy is looked up, not the server; a PROXYTYPE that names no scheme keeps the last one.
@@ -188,7 +184,7 @@ TEST(ConnectionCommands, ProxyTypeOfTheLastConnectStays) {
     SCOPED_TRACE("PROXYTYPE=" + c.proxyType);
     r.runner.Vars().SetVar("PROXYTYPE", c.proxyType);
     EXPECT_EQ(r.Do("CONNECT"), "failed");
-    EXPECT_EQ(Connection(r).FTP.ProxyType, c.expected);
+    EXPECT_EQ(r.Ftp().FTP.ProxyType, c.expected);
   }
   EXPECT_NE(r.Output().find("---> Unable to Connect. Message: Unable to find host: gate.invalid\n"),
             std::string::npos)
@@ -205,9 +201,9 @@ TEST_P(ConnectionPeer, ConnectsRunsCommandsAndDisconnects) {
   TCommandRunner r;
   PointAt(r, server.Port(), server.User(), server.Pass());
   RunSteps(r, {{"CONNECT", "ok"}});
-  EXPECT_TRUE(Connection(r).FTP.Connected());
-  EXPECT_FALSE(Connection(r).FTP.AutoRetry);
-  EXPECT_EQ(Var(r, "CurrentRemoteDir"), Connection(r).FTP.GetCurrentDirectory());
+  EXPECT_TRUE(r.Ftp().FTP.Connected());
+  EXPECT_FALSE(r.Ftp().FTP.AutoRetry);
+  EXPECT_EQ(Var(r, "CurrentRemoteDir"), r.Ftp().FTP.GetCurrentDirectory());
   EXPECT_TRUE(Var(r, "CurrentRemoteDir").starts_with("/")) << Var(r, "CurrentRemoteDir");
 
   RunSteps(r, {
@@ -224,7 +220,7 @@ TEST_P(ConnectionPeer, ConnectsRunsCommandsAndDisconnects) {
                   {"DISCONNECT", "ok"},
               });
   EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "new dir"));
-  EXPECT_FALSE(Connection(r).FTP.Connected());
+  EXPECT_FALSE(r.Ftp().FTP.Connected());
   const std::string out = r.Output();
   EXPECT_NE(out.find("---> Error: Command failed: 5"), std::string::npos) << out;
   EXPECT_EQ(out.find("Unable to Connect"), std::string::npos) << out;
@@ -246,7 +242,7 @@ TEST_P(ConnectionPeer, RefusedLoginsFail) {
   const size_t cancel = out.find("---> Password needed... Cancel");
   EXPECT_NE(cancel, std::string::npos) << out;
   EXPECT_NE(out.find("---> Unable to Connect. Message: ", cancel), std::string::npos) << out;
-  EXPECT_FALSE(Connection(r).FTP.Connected());
+  EXPECT_FALSE(r.Ftp().FTP.Connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ConnectionPeer, testing::Values("vsftpd", "pyftpdlib"));
@@ -264,7 +260,7 @@ TEST(ConnectionFake, SilentServerEndsConnectWithinTheTimeOut) {
   // The default time-out is 60 s: well under it shows TIMEOUT= bounded the greeting.
   EXPECT_LT(SecondsSince(start), 15.0);
   EXPECT_NE(r.Output().find("---> Unable to Connect. Message: "), std::string::npos) << r.Output();
-  EXPECT_FALSE(Connection(r).FTP.Connected());
+  EXPECT_FALSE(r.Ftp().FTP.Connected());
 }
 
 TEST(ConnectionFake, UnansweredQuitEndsTheSession) {
@@ -277,7 +273,7 @@ TEST(ConnectionFake, UnansweredQuitEndsTheSession) {
   const auto start = steady_clock::now();
   RunSteps(r, {{"DISCONNECT", "failed"}});
   EXPECT_LT(SecondsSince(start), 15.0);
-  EXPECT_FALSE(Connection(r).FTP.Connected());
+  EXPECT_FALSE(r.Ftp().FTP.Connected());
   EXPECT_NE(r.Output().find("---> Error: Disconnect failed: "), std::string::npos) << r.Output();
   EXPECT_TRUE(server.WaitDone()) << server.Log();
 }
@@ -310,7 +306,7 @@ TEST(ConnectionFake, ProxySettingsReachTheLoginAndDisconnectClearsThem) {
                {"DISCONNECT", "ok"}});
   ASSERT_TRUE(server.WaitDone()) << server.Log();
   EXPECT_TRUE(server.Problems().empty()) << server.Log();
-  const engine::TZrNMFTP& ftp = Connection(r).FTP;
+  const engine::TZrNMFTP& ftp = r.Ftp().FTP;
   EXPECT_EQ(ftp.ProxyServer + ftp.ProxyUsername + ftp.ProxyPassword, "");
   EXPECT_EQ(ftp.ProxyPort, 21);
   for (const char* name : {"PROXY", "PROXYPORT", "PROXYTYPE", "PROXYUSER", "PROXYPASSWORD"})

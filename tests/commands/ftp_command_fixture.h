@@ -1,7 +1,6 @@
 #pragma once
-// Test helper for the FTP command families: the run's FTP connection of a TCommandRunner, and
-// a login to a real server (TFtpPeer) straight through the engine, so a test of transfers
-// does not depend on the CONNECT statement.
+// Test helper for the FTP command families: a login to a real server (TFtpPeer) straight
+// through the engine, so a test of transfers does not depend on the CONNECT statement.
 #include <cstdint>
 
 #include "runner/commands/ftp_connection.h"
@@ -10,15 +9,9 @@
 
 namespace testing_support {
 
-// The connection the FTP statements of `runner` work on (it answers the runner's condition
-// queries, which is how a test reaches it).
-inline runner_commands::TFtpConnection& FtpOf(runner::TScriptOltavo& runner) {
-  return dynamic_cast<runner_commands::TFtpConnection&>(runner.ConditionContext().Queries);
-}
-
 // Logs the runner's connection in to `peer` on 127.0.0.1.
 inline engine::TFtpOutcome ConnectFtpPeer(TCommandRunner& r, const TFtpPeer& peer, bool passive = true) {
-  engine::TZrNMFTP& ftp = FtpOf(r.runner).FTP;
+  engine::TZrNMFTP& ftp = r.Ftp().FTP;
   ftp.SetServer("127.0.0.1");
   ftp.Port = static_cast<std::uint16_t>(peer.Port());
   ftp.Username = peer.User();

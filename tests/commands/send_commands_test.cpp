@@ -13,7 +13,6 @@
 #include "tests/commands/command_runner.h"
 #include "tests/commands/ftp_command_fixture.h"
 
-using testing_support::FtpOf;
 using testing_support::TCommandRunner;
 using testing_support::TFtpPeer;
 using testing_support::TStep;
@@ -191,7 +190,7 @@ TEST_P(SendCommandsPeer, ResumeSendsOnlyTheMissingPart) {
   EXPECT_EQ(r.Do("RESUME-SEND big.bin partial.bin"), "ok");
   const std::string said = r.Output().substr(before);
   EXPECT_NE(said.find("REST " + kPartialSize + "\n"), std::string::npos) << said;
-  EXPECT_EQ(FtpOf(r.runner).FTP.RestartOffset, std::stoll(kPartialSize));
+  EXPECT_EQ(r.Ftp().FTP.RestartOffset, std::stoll(kPartialSize));
   EXPECT_TRUE(TTempDir::ReadFile((data.Path() / "partial.bin").string()) == kBig);
   EXPECT_TRUE(server.Stop()) << server.Error();
 }
@@ -212,7 +211,7 @@ TEST(SendCommands, MoveReportsASourceItCannotDelete) {
   TCommandRunner r;
   ASSERT_TRUE(testing_support::ConnectFtpPeer(r, server).Ok) << r.Output();
   const std::string source = r.dir.WriteFile("move.txt", "move\n");
-  engine::TZrNMFTP& ftp = FtpOf(r.runner).FTP;
+  engine::TZrNMFTP& ftp = r.Ftp().FTP;
   const int slot = ftp.AddInfoListener([&](engine::TMFtp&, engine::FtpInfo info, const std::string&) {
     if (info != engine::FtpInfo::infoTransferSize) return;
     fs::rename(source, r.dir.Path() / "elsewhere.txt");
@@ -257,7 +256,7 @@ TEST(TransferModeCommands, SwitchStateAndWriteTheirLines) {
       {"BINARY", true, false, false, "            |---> BINARY transfer on!\n"},
   };
   TCommandRunner r;
-  const runner_commands::TFtpConnection& ftp = FtpOf(r.runner);
+  const runner_commands::TFtpConnection& ftp = r.Ftp();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.statement);
     const size_t before = r.Output().size();
