@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "ftp_command_fixture.h"
 #include "engine/ftp_paths.h"
 #include "test_support/fake_ftp.h"
 #include "test_support/ftp_peer.h"
@@ -120,12 +121,7 @@ TEST_P(GetCommandsPeer, DownloadsAsTheStatementsSay) {
     r.dir.WriteFile("log.txt", "head\n");
 
     engine::TZrNMFTP& ftp = r.Ftp().FTP;
-    ftp.SetServer("127.0.0.1");
-    ftp.Port = static_cast<std::uint16_t>(server.Port());
-    ftp.Username = server.User();
-    ftp.Password = server.Pass();
-    ftp.Passive = passive;
-    const engine::TFtpOutcome connected = ftp.ConnectAndWait();
+    const engine::TFtpOutcome connected = testing_support::ConnectFtpPeer(r, server, passive);
     ASSERT_TRUE(connected.Ok) << connected.Text << r.Output();
     const std::string home = ServerDir(ftp);
 
