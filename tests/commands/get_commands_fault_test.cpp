@@ -5,6 +5,7 @@
 // deleted unconfirmed; a failed delete is reported; in ASCII mode the sizes may differ). Without a connection nothing happens.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -160,4 +161,32 @@ TEST(GetCommandsFault, WithoutConnectionNothingHappens) {
     EXPECT_EQ(said.find(": Retrieving ") != std::string::npos, statement.rfind("RESUME-GET", 0) == 0) << said;
   }
   EXPECT_FALSE(fs::exists(r.dir.Path() / "a.txt"));
+}
+
+// A download that stops moving is cancelled by the transfer time-out (TRANSTIMEOUT), long
+// before the engine's own reply deadline: the statement fails with a line saying why, and no
+// file is left.
+TEST(GetCommandsFault, StalledDownloadIsCancelledByTheTransferTimeOut) {
+  TCommandRunner r;
+  TFakeFtp server(kLogin + List(Entry("a.bin", 50000)) +
+                  Retr("a.bin", 50000, "data bytes 2000\n> ABOR\n< 426 Transfer aborted\n< 226 Abort done\n"));
+  ASSERT_TRUE(server.Started()) << server.Error();
+  engine::TZrNMFTP& ftp = r.Ftp().FTP;
+  ftp.SetServer("127.0.0.1");
+  ftp.Port = static_cast<std::uint16_t>(server.Port());
+  ftp.Username = "anna";
+  ftp.Password = "secret";
+  ftp.Passive = true;
+  ftp.ReplyTimeOut = 60;
+  ASSERT_TRUE(ftp.ConnectAndWait().Ok) << server.Log();
+  EXPECT_EQ(r.Do("TRANSTIMEOUT 2"), "ok");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(r.Do("GET a.bin"), "failed");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 1.9);
+  EXPECT_LT(seconds, 30.0);  // far below the 60 s reply deadline
+  const std::string said = r.Output();
+  EXPECT_NE(said.find("---> Transfer cancelled: no progress for 2 seconds"), std::string::npos) << said;
+  EXPECT_NE(said.find("Error during GET: a.bin"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(r.dir.Path() / "a.bin"));
 }
