@@ -320,6 +320,7 @@ class TMFtp {
   bool readingReplies_ = false;
   bool canResume_ = false;
   bool quitRequested_ = false;
+  bool quitConfirmed_ = false;  // the server answered QUIT with 2xx
   bool reconnecting_ = false;
   bool preparingReconnect_ = false;
   bool reconnectWaiting_ = false;

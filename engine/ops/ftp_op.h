@@ -69,6 +69,7 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   }
   std::string ReplyDirectory(const std::string& reply) const { return ftp_.ReplyDirectory(reply); }
   void LoggedOut() { ftp_.loggedIn_ = false; }
+  void QuitConfirmed() { ftp_.quitConfirmed_ = true; }
   // The login's view of the session.
   void SetPending(TFtpOperation operation) { ftp_.pending_ = operation; }
   bool UsingProxy() const { return ftp_.usingProxy_; }
