@@ -237,8 +237,9 @@ void TRawTransfer::SendCommand() {
 void TRawTransfer::CommandReply(const std::string& reply) {
   switch (First(reply)) {
     case '1':
-      Preliminary(reply);
+      // Awaited first: an upload may finish its data inside Preliminary.
       Await(CommandName());
+      Preliminary(reply);
       return;
     case '2':
       replyDone_ = true;

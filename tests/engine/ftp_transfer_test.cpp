@@ -409,6 +409,20 @@ TEST(FtpTransfer, Uploads) {
        .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 553 Not allowed\n",
        .errors = {kTextDenied},
        .event = "stored"},
+      // No byte leaves before the server's 1xx: refused after a while, it has received none.
+      {.name = "STOR refused late: nothing was sent",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\ndata open\n> STOR a.bin\n"
+                        "pause 0.3\n< 553 Not allowed\ndata recv\n",
+       .errors = {kTextDenied},
+       .event = "stored",
+       .uploaded = ""},
+      {.name = "the data waits for a late 150",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\npause 0.3\n"
+                        "< 150 Send it\ndata recv\n< 226 Stored\n",
+       .event = "stored",
+       .uploaded = kSource},
       {.name = "all sent but the final reply refuses",
        .op = TOp::Put,
        .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
