@@ -330,6 +330,12 @@ void TMFtp::AbandonOperation() {
 }
 
 void TMFtp::HandleMessage(const TSocketMessage& message) {
+  // The events of the operation come before its end.
+  if (callDepth_ == 0 && !deferred_.empty()) {
+    const std::weak_ptr<char> alive = alive_;
+    FlushDeferred();
+    if (alive.expired()) return;
+  }
   if (message.Msg == kMsgOperationFinished) {
     busy_ = false;
     finishPosted_ = false;

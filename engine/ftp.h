@@ -21,6 +21,7 @@
 // Tests: tests/engine/ftp_*_test.cpp (fake server and real servers)
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -224,7 +225,8 @@ class TMFtp {
   void WaitWhileBusy(bool always = false);
   void AbandonOperation();
   // Both fire at once, except inside a public call, whose outcome must reach the caller
-  // only after the call returned: then they are posted to the loop.
+  // only after the call returned: then they are deferred to the loop, and later ones queue
+  // behind them, so that events always arrive in the order they were raised.
   void Info(FtpInfo info, std::string text = {});
   // `systemError`: the WinSock number or errno behind the error, for the outcome.
   void Error(FtpError error, std::string text = {}, int systemError = 0);
@@ -272,11 +274,13 @@ class TMFtp {
   };
 
   void Deliver(std::function<void()> fire);
+  void FlushDeferred();
   void FireInfo(FtpInfo info, const std::string& text);
   // The outcome of the caller's operation: begun, then delivered once (posted to the loop).
   void BeginOutcome();
   void RefuseOutcome(const char* text);
   void DeliverOutcome();
+  void FireOutcome();
   void ConnectAttemptOver();
   void FireError(FtpError error, const std::string& text);
   void DataAvailable();
@@ -316,6 +320,7 @@ class TMFtp {
   bool readingReplies_ = false;
   bool canResume_ = false;
   bool quitRequested_ = false;
+  bool quitConfirmed_ = false;  // the server answered QUIT with 2xx
   bool reconnecting_ = false;
   bool preparingReconnect_ = false;
   bool reconnectWaiting_ = false;
@@ -328,6 +333,10 @@ class TMFtp {
   TFtpOutcome outcome_;
   bool outcomeDue_ = false;    // the caller's operation has not delivered its outcome yet
   bool connectDue_ = false;    // Connect's outcome waits for the login or its failure
+  bool outcomeQueued_ = false;  // the outcome waits in deferred_
+  // Events raised inside a public call, and those raised after them, until flushed.
+  std::deque<std::function<void()>> deferred_;
+  bool flushPosted_ = false;
   const std::string* judgedReply_ = nullptr;  // the final reply a step is judging
   bool operationOk_ = true;
   std::string outgoing_;  // the rest of a command the socket could not take at once

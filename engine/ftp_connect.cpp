@@ -43,6 +43,7 @@ void TMFtp::StartConnect() {
   BeginOutcome();
   connectDue_ = true;
   quitRequested_ = false;
+  quitConfirmed_ = false;
   reconnecting_ = false;
   reconnectCounter_ = 0;
   busy_ = false;
@@ -152,7 +153,11 @@ void TMFtp::ConnectionLost() {
   SetStep(nullptr);
   outgoing_.clear();
   reader_.Reset();
-  if (!AutoRetry || loop_.Ending()) {
+  if (quitConfirmed_) {
+    // The close that follows the server's 221 is the end the caller asked for, not a loss.
+    reconnecting_ = false;
+    DropOperation();
+  } else if (!AutoRetry || loop_.Ending()) {
     reconnecting_ = false;
     DropOperation();
     Error(FtpError::errLogin);

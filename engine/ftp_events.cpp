@@ -49,17 +49,35 @@ void TMFtp::Info(FtpInfo info, std::string text) {
   Deliver([this, info, text = std::move(text)] { FireInfo(info, text); });
 }
 
-// The one place that decides between firing now and posting (see Info and Error in ftp.h).
+// The one place that decides between firing now and deferring (see Info and Error in ftp.h).
+// Once an event waits, every later one queues behind it until the queue is flushed: an event
+// raised outside a call must not overtake one raised inside it (a reply before the command).
 void TMFtp::Deliver(std::function<void()> fire) {
-  if (callDepth_ > 0) {
-    loop_.Post(
-        [alive = std::weak_ptr<char>(alive_), fire = std::move(fire)] {
-          if (!alive.expired()) fire();
-        },
-        EventClass::Engine);
+  if (callDepth_ == 0 && deferred_.empty()) {
+    fire();
     return;
   }
-  fire();
+  deferred_.push_back(std::move(fire));
+  if (flushPosted_) return;
+  flushPosted_ = true;
+  loop_.Post(
+      [alive = std::weak_ptr<char>(alive_), this] {
+        if (!alive.expired()) FlushDeferred();
+      },
+      EventClass::Engine);
+}
+
+// In the order raised. A handler that pumps the loop meanwhile may flush the rest itself:
+// what it raises queues behind, and a new flush is posted for it.
+void TMFtp::FlushDeferred() {
+  flushPosted_ = false;
+  const std::weak_ptr<char> alive = alive_;
+  while (!deferred_.empty()) {
+    const std::function<void()> fire = std::move(deferred_.front());
+    deferred_.pop_front();
+    fire();
+    if (alive.expired()) return;
+  }
 }
 
 void TMFtp::FireInfo(FtpInfo info, const std::string& text) {
@@ -114,17 +132,23 @@ void TMFtp::RefuseOutcome(const char* text) {
   outcomeDue_ = false;
 }
 
-// Once per operation; never inside the call that started it.
+// Once per operation; never inside the call that started it, and never before an event
+// raised ahead of it.
 void TMFtp::DeliverOutcome() {
   if (!outcomeDue_) return;
-  if (callDepth_ > 0) {
-    loop_.Post(
-        [alive = std::weak_ptr<char>(alive_), this] {
-          if (!alive.expired()) DeliverOutcome();
-        },
-        EventClass::Engine);
+  if (callDepth_ > 0 || !deferred_.empty()) {
+    if (std::exchange(outcomeQueued_, true)) return;
+    Deliver([this] {
+      outcomeQueued_ = false;
+      FireOutcome();
+    });
     return;
   }
+  FireOutcome();
+}
+
+void TMFtp::FireOutcome() {
+  if (!outcomeDue_) return;
   outcomeDue_ = false;
   connectDue_ = false;
   if (OnOperationDone) {

@@ -18,8 +18,8 @@ void TChangeDirOp::Reply(const std::string& reply) {
   switch (step_) {
     case TStep::Cwd:
       if (First(reply) != '2') {
+        // The server stays where it was, and so does CurrentDir.
         RestoreFailed();
-        ftp_.CurrentDir.clear();
         Error(FtpError::errRefusedFile, kTextAccessDenied);
         Finish();
         return;
@@ -104,6 +104,7 @@ void TQuitOp::Reply(const std::string& reply) {
     return;
   }
   // The server closes after its 221; closing our end too means no wait for it.
+  QuitConfirmed();
   CloseControl();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/file_info.h"
 #include "engine/ftp_paths.h"
 #include "engine/ftp_reply.h"
 
@@ -109,6 +110,7 @@ void TDownloadOp::OwnReply(const std::string& reply) {
       return;
     }
     ftp_.RemoteSize = static_cast<std::int64_t>(*size);
+    remoteSize_ = ftp_.RemoteSize;
     if (local != 0 && ftp_.RemoteSize == local) {
       Info(FtpInfo::infoNothingToDo);
       Skip();
@@ -174,8 +176,13 @@ void TDownloadOp::RestRefused() {
 void TDownloadOp::Preliminary(const std::string& reply) {
   const size_t open = reply.find('(');
   const size_t blank = open == std::string::npos ? open : reply.find(' ', open);
-  if (blank != std::string::npos)
-    Info(FtpInfo::infoTransferSize, reply.substr(open + 1, blank - open - 1));
+  if (blank == std::string::npos) return;
+  const std::string size = reply.substr(open + 1, blank - open - 1);
+  Info(FtpInfo::infoTransferSize, size);
+  const std::optional<std::uint64_t> value = SizeValue(size);
+  if (value && *value <= static_cast<std::uint64_t>(INT64_MAX)) {
+    announced_ = static_cast<std::int64_t>(*value);
+  }
 }
 
 // Received bytes are written before the progress is told.
@@ -206,9 +213,24 @@ void TDownloadOp::WriteLocal(const char* bytes, std::size_t count) {
   }
 }
 
+// Fewer bytes than the server told, though it confirmed the transfer: the target stays as it
+// was. Only in binary: in ASCII the line ends change the count. After REST the 1xx's figure
+// differs between servers (the whole file or what is left), so only SIZE counts then.
+bool TDownloadOp::Short() {
+  if (ascii_) return false;
+  const std::optional<std::int64_t> expected =
+      restartAt_ == 0 && announced_ ? announced_ : remoteSize_;
+  const std::int64_t received = restartAt_ + ftp_.BytesTransferred;
+  if (!expected || received >= *expected) return false;
+  localFile_.Abandon();
+  Error(FtpError::errDataConnection, "Transfer incomplete: received " + std::to_string(received) +
+                                         " of " + std::to_string(*expected) + " bytes");
+  return true;
+}
+
 // The download becomes the target's only now.
 void TDownloadOp::Complete() {
-  if (!Ok() || !localFile_.IsOpen()) return;
+  if (!Ok() || !localFile_.IsOpen() || Short()) return;
   const support::Status committed = localFile_.Commit(ftp_.SyncDownloads);
   if (!committed) {
     Error(FtpError::errLocalWrite, committed.Error().Message, committed.Error().Code);

@@ -4,7 +4,10 @@
 // the server confirmed the transfer; resume (REST) and append continue the existing file.
 // The resume question decides what happens to an existing local file; resume is binary
 // only (in ASCII the local size is no offset on the server). In ASCII, CR LF is stored as LF.
+// A binary download that ends short of the size the server told fails, even after a 2xx.
 // Tests: tests/engine/ftp_transfer_test.cpp, ftp_transfer_peers_test.cpp
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,10 @@ class TDownloadOp final : public TRawTransfer {
   void Continue(bool resume);
   void LocalOpenFailed(const support::TError& error);
   void WriteLocal(const char* bytes, std::size_t count);
+  bool Short();
+
+  std::optional<std::int64_t> announced_;   // by the 1xx reply, «(1234 bytes)»
+  std::optional<std::int64_t> remoteSize_;  // by SIZE, when this download asked
 
   bool targetExists_ = false;
   bool ascii_ = false;

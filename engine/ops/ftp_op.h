@@ -39,6 +39,7 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   // Awaits another reply to the last command (after a preliminary 1xx).
   void Await(const char* step) { ftp_.SetStep(step); }
   bool Awaiting() const { return ftp_.step_ != nullptr; }
+  bool ControlOpen() const { return ftp_.ControlOpen(); }
   void RestartReplyDeadline() { ftp_.RestartReplyDeadline(); }
 
   void Info(FtpInfo info, std::string text = {}) { ftp_.Info(info, std::move(text)); }
@@ -69,6 +70,7 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   }
   std::string ReplyDirectory(const std::string& reply) const { return ftp_.ReplyDirectory(reply); }
   void LoggedOut() { ftp_.loggedIn_ = false; }
+  void QuitConfirmed() { ftp_.quitConfirmed_ = true; }
   // The login's view of the session.
   void SetPending(TFtpOperation operation) { ftp_.pending_ = operation; }
   bool UsingProxy() const { return ftp_.usingProxy_; }

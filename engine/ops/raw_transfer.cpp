@@ -90,6 +90,10 @@ void TRawTransfer::SendOwn(const std::string& command, const char* step) {
 }
 
 void TRawTransfer::Reply(const std::string& reply) {
+  if (dataFailed_ && step_ != TStep::Abort) {
+    AfterDataFailure(reply);
+    return;
+  }
   switch (step_) {
     case TStep::None:
       return;
@@ -233,8 +237,9 @@ void TRawTransfer::SendCommand() {
 void TRawTransfer::CommandReply(const std::string& reply) {
   switch (First(reply)) {
     case '1':
-      Preliminary(reply);
+      // Awaited first: an upload may finish its data inside Preliminary.
       Await(CommandName());
+      Preliminary(reply);
       return;
     case '2':
       replyDone_ = true;
@@ -325,7 +330,43 @@ void TRawTransfer::PartDone() {
 void TRawTransfer::DataSocketFailed(std::uint16_t code) {
   TSocketFailure failure = FailureFromWinSock(code, false);
   if (!failure.Report) failure.Text = "Data connection failed";
-  Fail(FtpError::errDataConnection, failure.Text, code);
+  if (!ControlOpen()) {
+    Fail(FtpError::errDataConnection, failure.Text, code);
+    return;
+  }
+  // Some servers reset an unused data connection before they refuse the command (proftpd,
+  // passive, to a RETR of a missing file), others reply 426 after a cut: the control
+  // connection stays in step, so only the transfer ends.
+  CloseData();
+  data_.StopDeadline();
+  pause_.SetInterval(0);
+  if (!Awaiting()) {
+    Refuse(FtpError::errDataConnection, failure.Text.c_str(), code);
+    return;
+  }
+  dataFailed_ = true;
+  dataFailure_ = failure.Text;
+  dataFailureCode_ = code;
+}
+
+// The reply that was due when the data connection failed. A refusal of the transfer command
+// speaks for itself; a confirmation cannot make the cut data whole.
+void TRawTransfer::AfterDataFailure(const std::string& reply) {
+  if (step_ == TStep::Command && First(reply) == '1') {
+    Await(CommandName());
+    return;
+  }
+  if (step_ == TStep::Command && First(reply) != '2') {
+    Refuse(FtpError::errRefusedFile, kTextAccessDenied);
+    return;
+  }
+  // An accepted REST would apply to the next transfer of the session: it is taken back.
+  if (step_ == TStep::Rest && First(reply) == '3' && restartAt_ > 0) {
+    restartAt_ = 0;
+    Go(TStep::Rest, "REST 0");
+    return;
+  }
+  Refuse(FtpError::errDataConnection, dataFailure_.c_str(), dataFailureCode_);
 }
 
 // Bytes moved: the server is alive, so both the no-progress deadline and the wait for the

@@ -2,7 +2,8 @@
 // TRawTransfer: the step sequence every transfer and listing shares: TYPE (skipped when the
 // session's LastType matches), the operation's own steps (SIZE and the resume question),
 // PASV or PORT, REST when continuing, the transfer command, then the data until the
-// connection ends and the final reply; the finish needs both. Also the abort (bounded: an ABOR
+// connection ends and the final reply; the finish needs both. A data connection that fails
+// fails the transfer alone: the session stays usable when its control connection is fine. Also the abort (bounded: an ABOR
 // never answered closes the connections after a short grace) and the pacing of downloads and
 // uploads under BandwidthLimit. Downloads, uploads and listings derive from it and fill in
 // the hooks.
@@ -44,6 +45,8 @@ class TRawTransfer : public TFtpOp {
   // The data connection is over on our side (uploads close it themselves).
   void DataDone();
   void PartDone();
+  // Fails the transfer, not the session: the control connection's reply still due is
+  // awaited (within its deadline) and judged by AfterDataFailure.
   void DataSocketFailed(std::uint16_t code);
   void DataProgress();
   // Under a bandwidth limit, true when the next step must wait: a timer then goes on with
@@ -89,6 +92,7 @@ class TRawTransfer : public TFtpOp {
   void PasvReply(const std::string& reply);
   void CommandReply(const std::string& reply);
   void AbortReply(const std::string& reply);
+  void AfterDataFailure(const std::string& reply);
   void DataReady();
   void PauseOver();
   void AbortUnanswered();
@@ -109,6 +113,10 @@ class TRawTransfer : public TFtpOp {
 
   TStep step_ = TStep::None;
   int abortRepliesDue_ = 0;
+  // The data connection failed while a reply was due: the failure waits for it.
+  bool dataFailed_ = false;
+  std::string dataFailure_;
+  std::uint16_t dataFailureCode_ = 0;
   support::TTimer pause_;   // one-shot: the end of a pause under the bandwidth limit
   TDeadline abortGrace_;
 };

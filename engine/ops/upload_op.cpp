@@ -143,19 +143,27 @@ void TUploadOp::RestRefused() {
   SendCommand();
 }
 
-// The connection may be open already (passive): the upload starts now.
-void TUploadOp::CommandSent() {
+// The server is ready for the data; the connection may be open already (passive).
+void TUploadOp::Preliminary(const std::string&) {
+  goAhead_ = true;
   if (data_.Open()) Writable();
 }
 
 void TUploadOp::Opened() {
   ftp_.UploadSize = localFile_.Size();
   Info(FtpInfo::infoTransferSize, std::to_string(ftp_.UploadSize));
-  if (commandSent_) Writable();
+  if (goAhead_) Writable();
 }
 
 // The server confirmed the upload: what the kernel still held has arrived.
 void TUploadOp::FinalReply() {
+  if (!goAhead_) {
+    // A 2xx with no 1xx before it breaks the protocol; the data is sent all the same, and
+    // the upload ends when it is out.
+    goAhead_ = true;
+    if (data_.Open()) Writable();
+    return;
+  }
   if (drain_.Interval() > 0) {
     FinishData();
     return;
@@ -178,6 +186,7 @@ void TUploadOp::Writable() {
     End();
     return;
   }
+  if (!goAhead_) return;
   const std::int64_t size = ftp_.UploadSize;
   while (pendingAt_ < pendingEnd_ || position_ < size) {
     if (Pausing()) break;

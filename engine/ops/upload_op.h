@@ -2,7 +2,9 @@
 // TUploadOp: an upload (STOR or APPE). SIZE tells whether the remote file exists; over an
 // existing non-empty one the resume question decides: "Resume" continues it (REST),
 // "Append" adds the whole local file with APPE, "Overwrite" (or nothing) replaces it with
-// STOR. Resume is binary only. In ASCII, LF line ends are sent as CR LF. The sender sends
+// STOR. Resume is binary only. In ASCII, LF line ends are sent as CR LF. Nothing is sent
+// before the server's 1xx to the command: a server that refuses the file (proftpd) may drop
+// the session when data came first. The sender sends
 // until the socket would block (or the bandwidth limit asks for a pause) and goes on at the
 // next ready-to-send notice (or the pause's end).
 // Tests: tests/engine/ftp_transfer_test.cpp, ftp_transfer_peers_test.cpp
@@ -29,7 +31,7 @@ class TUploadOp final : public TRawTransfer {
   const char* CommandName() const override { return "STOR"; }
   void RestRefused() override;
   bool Paced() const override { return true; }
-  void CommandSent() override;
+  void Preliminary(const std::string& reply) override;
   void FinalReply() override;
   bool Sends() const override { return true; }
   void Writable() override;
@@ -44,6 +46,7 @@ class TUploadOp final : public TRawTransfer {
   void FinishData();
 
   bool append_ = false;
+  bool goAhead_ = false;  // the server's 1xx to the command came
   bool ascii_ = false;
   TAsciiSender lineEnds_;
   std::string text_;  // a chunk of the file with CR LF line ends

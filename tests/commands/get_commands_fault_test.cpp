@@ -77,7 +77,9 @@ const std::vector<TFaultCase> kCases = {
      .statement = "MOVETOLOCAL a.bin",
      .script = List(Entry("a.bin", 5000)) + Retr("a.bin", 5000, "data bytes 3000\ndata close\n< 226 Done\n"),
      .outcome = "failed",
-     .lines = {"Error during GET: a.bin: the local copy has 3000 bytes, the server listed 5000"}},
+     // The engine finds the download short of the size in its 150 reply.
+     .lines = {"Error during GET: a.bin: Transfer incomplete: received 3000 of 5000 bytes"},
+     .after = {{"a.bin", std::nullopt}}},
     {.name = "move whose DELE is refused: reported",
      .statement = "MOVETOLOCAL a.bin",
      .script = List(Entry("a.bin", 5000)) + Retr("a.bin", 5000, kWhole) + "> DELE a.bin\n< 550 Permission denied\n",

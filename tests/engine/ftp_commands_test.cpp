@@ -61,8 +61,8 @@ TEST(FtpCommands, DirectoryCommandsSendTheirCommandsAndTrackTheDirectory) {
        [](TMFtp& f) { f.ChangeDir("  "); }, {"CWD /"}, "/", changed},
       {"trailing slash dropped, PWD asked", "> CWD /pub\n< 250 OK\n> PWD\n< 257 \"/pub\"\n",
        [](TMFtp& f) { f.ChangeDir("/pub/"); }, {"CWD /pub", "PWD"}, "/pub", changed},
-      {"refused CWD empties the directory", "> CWD nope\n< 550 No such directory\n",
-       [](TMFtp& f) { f.ChangeDir("nope"); }, {"CWD nope"}, "", refused},
+      {"refused CWD keeps the directory", "> CWD nope\n< 550 No such directory\n",
+       [](TMFtp& f) { f.ChangeDir("nope"); }, {"CWD nope"}, "/home/anna", refused},
       {"refused PWD after CWD", "> CWD a\n< 250 OK\n> PWD\n< 500 no\n",
        [](TMFtp& f) { f.ChangeDir("a"); }, {"CWD a", "PWD"}, "/home/anna",
        {"busy", "error 12 500 no", "ready", "dir changed"}},
@@ -229,8 +229,8 @@ TEST(FtpCommands, QuitEndsTheSession) {
     TLines errors;
   };
   const std::vector<TCase> cases = {
-      // AutoRetry off: the loss after QUIT is reported as such, as the runner expects.
-      {"AutoRetry off", false, "221 bye", {"error 26 "}},
+      // The close after 221 is the end asked for, with or without retries: no error.
+      {"AutoRetry off", false, "221 bye", {}},
       {"AutoRetry on", true, "221 bye", {}},
       {"QUIT refused", true, "500 what", {"error 0 500 what"}},
   };
@@ -243,7 +243,8 @@ TEST(FtpCommands, QuitEndsTheSession) {
     ASSERT_TRUE(PumpUntil(s.e.loop, [&] { return s.e.log.Count("quit") == 1; }));
     PumpUntil(s.e.loop, [&] { return s.e.log.Count("ready") == 1; });
     EXPECT_EQ(s.e.log.Errors(), c.errors) << s.e.log.Text();
-    EXPECT_EQ(s.e.ftp.ErrorTrapped, !c.autoRetry);
+    EXPECT_EQ(s.e.ftp.ErrorTrapped, false);
+    EXPECT_EQ(s.e.ftp.LastOutcome().Ok, c.errors.empty()) << s.e.ftp.LastOutcome().Text;
     EXPECT_FALSE(s.e.ftp.LoggedIn());
     ASSERT_TRUE(s.server.WaitDone());
     EXPECT_EQ(s.server.Commands(), After({"QUIT"}));

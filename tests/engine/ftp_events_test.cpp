@@ -1,16 +1,53 @@
-// TMFtp's listener tables (16 slots each, called after the event, in slot order) and what an
-// engine without a connection reports: refusals after the call returned, never inside it.
+// TMFtp's listener tables (16 slots each, called after the event, in slot order), what an
+// engine without a connection reports (refusals after the call returned, never inside it),
+// and the order of events: the conversation arrives as it happened, even where a reply came
+// before the events raised inside the call were delivered.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ftp.h"
 #include "ftp_test_util.h"
+#include "test_support/fake_ftp.h"
+#include "test_support/temp_dir.h"
 
 using namespace engine;
 using namespace ftp_tests;
+using testing_support::TFakeFtp;
 using TLines = std::vector<std::string>;
+
+namespace {
+
+// Blocks (without pumping the engine's loop) until the fake server has sent `text`.
+bool ServerSent(const TFakeFtp& server, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (server.Log().find("S " + text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// The conversation one line an entry, without CR LF; the PASV reply without its port.
+TLines Lines(const std::vector<std::string>& conversation) {
+  TLines lines;
+  for (const std::string& part : conversation) {
+    std::istringstream in(part);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("227 ", 0) == 0) line = "227 (its port)";
+      if (!line.empty()) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+}  // namespace
 
 TEST(FtpEvents, ListenersTakeSixteenSlotsAndHearEachInfoAfterTheEvent) {
   support::TEventLoop loop;
@@ -77,4 +114,46 @@ TEST(FtpEvents, ErrorListenersHearErrorsAfterTheEvent) {
   ASSERT_TRUE(PumpUntil(loop, [&] { return !heard.empty(); }));
   for (int i = 0; i < 5; ++i) loop.PumpOnce(support::PumpMode::All, 10);
   EXPECT_EQ(heard, TLines{"event 18 No server to connect to"});
+}
+
+// The command sent inside Download is told after the call returned; by then the server's reply
+// to it is waiting on the socket, and the loop reads sockets before it runs posted calls. The
+// reply must still come after its command, and so must everything that follows it.
+TEST(FtpEvents, TheConversationArrivesInProtocolOrder) {
+  testing_support::TTempDir dir;
+  TFakeFtp server(LoginScript() +
+                  "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n"
+                  "< 150 Opening BINARY mode data connection for a.bin (300 bytes)\n"
+                  "data bytes 300\ndata close\n< 226 Done\n");
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TEngine e(server.Port());
+  ASSERT_TRUE(e.Login()) << e.log.Text() << server.Log();
+  e.ftp.Passive = true;
+  bool inCall = false;
+  int firedInCall = 0;
+  std::optional<TFtpOutcome> done;
+  e.ftp.AddInfoListener([&](TMFtp&, FtpInfo, const std::string&) { firedInCall += inCall; });
+  e.ftp.OnOperationDone = [&](const TFtpOutcome& outcome) {
+    firedInCall += inCall;
+    done = outcome;
+  };
+  const size_t before = e.log.Conversation().size();
+
+  inCall = true;
+  e.ftp.Download("a.bin", (dir.Path() / "a.bin").string());  // asynchronous
+  inCall = false;
+  ASSERT_TRUE(ServerSent(server, "200 Binary")) << server.Log();
+  ASSERT_TRUE(PumpUntil(e.loop, [&] { return done.has_value(); })) << e.log.Text();
+
+  EXPECT_EQ(firedInCall, 0);
+  EXPECT_TRUE(done->Ok) << done->Text;
+  const std::vector<std::string> all = e.log.Conversation();
+  EXPECT_EQ(Lines({all.begin() + static_cast<long>(before), all.end()}),
+            (TLines{"TYPE I", "200 Binary", "PASV",
+                    "227 (its port)", "RETR a.bin",
+                    "150 Opening BINARY mode data connection for a.bin (300 bytes)",
+                    "226 Done"}));
+  e.Quit();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_TRUE(server.Problems().empty()) << server.Log();
 }

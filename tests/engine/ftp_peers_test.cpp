@@ -62,7 +62,7 @@ TEST_P(FtpPeer, RunsTheDirectoryAndFileCommands) {
   // Refusals come back as errors, and the session carries on.
   e.ftp.ChangeDir("no such dir");
   EXPECT_EQ(e.log.Errors(), (std::vector<std::string>{"error 29 Access denied or file not found"}));
-  EXPECT_EQ(e.ftp.CurrentDir, "");
+  EXPECT_EQ(e.ftp.CurrentDir, home);
   EXPECT_FALSE(e.ftp.Quote("SITE NO-SUCH-COMMAND").Ok());
   EXPECT_TRUE(e.ftp.Quote("NOOP").Ok());
   EXPECT_EQ(e.ftp.LastValue, 200);

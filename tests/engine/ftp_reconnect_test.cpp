@@ -26,7 +26,8 @@ TEST(FtpReconnect, LogsInAgainAndReturnsToTheDirectory) {
   };
   const std::vector<TCase> cases = {
       {"directory back", "250 \"/pub\" is current", "/pub", {"error 6 Connection reset by peer"}},
-      {"directory gone", "550 No such directory", "",
+      // The server stays in the login's directory, and CurrentDir says so.
+      {"directory gone", "550 No such directory", "/home/anna",
        {"error 6 Connection reset by peer", "error 29 Access denied or file not found"}},
   };
   for (const TCase& c : cases) {

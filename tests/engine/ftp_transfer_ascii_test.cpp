@@ -1,7 +1,8 @@
 // ASCII transfers against the scripted fake server: the exact bytes on the wire and on disk.
 // A download stores CR LF as LF (also when a CR and its LF arrive in two reads), an upload
 // sends LF as CR LF without doubling a CR already there, BytesTransferred counts the bytes on
-// the wire, and a resume in ASCII transfers the whole file (a local size is no offset there).
+// the wire, a resume in ASCII transfers the whole file (a local size is no offset there), and
+// a size told by the server is no measure of an ASCII download.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,11 @@ TEST(FtpTransferAscii, DownloadStoresLfLineEnds) {
       {"new file", "", "", "> TYPE A\n< 200 ASCII\n" + retr + data, "one\ntwo\nlone\rcr\r", 18, 0},
       {"resume in ASCII overwrites", "one\n", "Resume", "> TYPE A\n< 200 ASCII\n" + retr + data,
        "one\ntwo\nlone\rcr\r", 18, 1},
+      // The size told counts other line ends: in ASCII it proves nothing about the data.
+      {"fewer bytes than the 150 told", "", "",
+       "> TYPE A\n< 200 ASCII\n> PASV\npasv\n> RETR a.txt\n"
+       "< 150 Opening ASCII mode data connection for a.txt (40 bytes)\n" + data,
+       "one\ntwo\nlone\rcr\r", 18, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -133,6 +133,9 @@ const std::string kResumePut =
 
 const std::string kRetr = "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n"
                           "< 150 Opening BINARY mode data connection for a.bin (5000 bytes)\n";
+// The same without a size in the 150 reply.
+const std::string kRetrUnsized =
+    "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n< 150 Opening data connection\n";
 
 }  // namespace
 
@@ -143,7 +146,7 @@ TEST(FtpTransfer, DownloadsAndTheirFaults) {
        .after = Pattern(5000),
        .event = "received"},
       {.name = "empty file",
-       .script = kRetr + "data open\ndata close\n< 226 Done\n",
+       .script = kRetrUnsized + "data open\ndata close\n< 226 Done\n",
        .after = "",
        .event = "received"},
       {.name = "final reply before the data's end",
@@ -151,7 +154,7 @@ TEST(FtpTransfer, DownloadsAndTheirFaults) {
        .after = Pattern(3000) + Pattern(2000),
        .event = "received"},
       {.name = "overwrite replaces a longer file whole",
-       .script = kRetr + "data bytes 10\ndata close\n< 226 Done\n",
+       .script = kRetrUnsized + "data bytes 10\ndata close\n< 226 Done\n",
        .existing = kOld,
        .answer = "Overwrite",
        .after = Pattern(10),
@@ -191,17 +194,55 @@ TEST(FtpTransfer, DownloadsAndTheirFaults) {
        .errors = {kTextDenied},
        .after = kOld,
        .event = "received"},
+      {.name = "fewer bytes than the 150 told, then 226: old file kept",
+       .script = kRetr + "data bytes 3000\ndata close\n< 226 Done\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 27 Transfer incomplete: received 3000 of 5000 bytes"},
+       .after = kOld,
+       .event = "received"},
+      {.name = "fewer bytes than the 150 told: no new file",
+       .script = kRetr + "data bytes 4999\ndata close\n< 226 Done\n",
+       .errors = {"error 27 Transfer incomplete: received 4999 of 5000 bytes"},
+       .event = "received"},
+      {.name = "more bytes than the 150 told (the file grew): taken",
+       .script = kRetr + "data bytes 5100\ndata close\n< 226 Done\n",
+       .after = Pattern(5100),
+       .event = "received"},
       {.name = "all bytes but the final reply refuses",
        .script = kRetr + "data bytes 5000\ndata close\n< 451 Local error in processing\n",
        .errors = {kTextDenied},
        .event = "received"},
-      {.name = "data connection reset",
+      {.name = "data connection reset, 426 follows: only the transfer fails",
+       .script = kRetr + "data bytes 2000\ndata reset\n< 426 Connection reset; aborted\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {kTextDenied},
+       .after = kOld,
+       .event = "received"},
+      {.name = "data connection reset, yet 226 follows: still a failure",
+       .script = kRetr + "data bytes 2000\ndata reset\npause 0.2\n< 226 Done\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {"error 27 Connection reset by peer"},
+       .after = kOld,
+       .event = "received"},
+      {.name = "unused data connection reset before the 550 of a missing file",
+       .script = "> TYPE I\n< 200 Binary\n> PASV\npasv\ndata open\n> RETR a.bin\n"
+                 "data reset\npause 0.2\n< 550 a.bin: No such file or directory\n",
+       .existing = kOld,
+       .answer = "Overwrite",
+       .errors = {kTextDenied},
+       .after = kOld,
+       .event = "received"},
+      {.name = "data connection reset, then no reply: the session ends",
        .script = kRetr + "data bytes 2000\ndata reset\nhang\n",
        .existing = kOld,
        .answer = "Overwrite",
-       .errors = {"error 26 ", "error 27 Connection reset by peer"},
+       .errors = {"error 26 ", kTimedOutError},
        .after = kOld,
-       .sessionGoesOn = false},
+       .sessionGoesOn = false,
+       .timeOut = 1},
       {.name = "data stalls",
        .script = kRetr + "data bytes 2000\nhang\n",
        .existing = kOld,
@@ -269,6 +310,26 @@ TEST(FtpTransfer, ResumeAndAppendContinueTheLocalFile) {
        .answer = "Resume",
        .errors = {kTextDenied},
        .after = first,
+       .event = "received"},
+      {.name = "resume that ends short of SIZE, then 226: a failure",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n"
+                 "< 150 Opening BINARY mode data connection for a.bin (2000 bytes)\n"
+                 "data bytes 1500\ndata close\n< 226 Done\n",
+       .existing = first,
+       .answer = "Resume",
+       .errors = {"error 27 Transfer incomplete: received 2500 of 3000 bytes"},
+       .after = first + Pattern(1500),  // kept for the next resume
+       .event = "received"},
+      // Servers differ on the 150's figure after REST (the whole file or what is left).
+      {.name = "resume whose 150 tells the whole size: judged by SIZE",
+       .script = "> TYPE I\n< 200 Binary\n> SIZE a.bin\n< 213 3000\n> PASV\npasv\n"
+                 "> REST 1000\n< 350 Restarting at 1000\n> RETR a.bin\n"
+                 "< 150 Opening BINARY mode data connection for a.bin (3000 bytes)\n"
+                 "data file tail.bin\ndata close\n< 226 Done\n",
+       .existing = first,
+       .answer = "Resume",
+       .after = Pattern(3000),
        .event = "received"},
       {.name = "append adds the whole remote file",
        .script = kRetr + "data bytes 5000\ndata close\n< 226 Done\n",
@@ -374,11 +435,32 @@ TEST(FtpTransfer, Uploads) {
        .sessionGoesOn = false,
        .timeOut = 1,
        .uploaded = kSource},
+      {.name = "data connection reset, 426 follows: only the upload fails",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
+                        "data reset\npause 0.2\n< 426 Connection reset; aborted\n",
+       .errors = {kTextDenied},
+       .event = "stored",
+       .source = Pattern(16 << 20)},
       {.name = "STOR refused",
        .op = TOp::Put,
        .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 553 Not allowed\n",
        .errors = {kTextDenied},
        .event = "stored"},
+      // No byte leaves before the server's 1xx: refused after a while, it has received none.
+      {.name = "STOR refused late: nothing was sent",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\ndata open\n> STOR a.bin\n"
+                        "pause 0.3\n< 553 Not allowed\ndata recv\n",
+       .errors = {kTextDenied},
+       .event = "stored",
+       .uploaded = ""},
+      {.name = "the data waits for a late 150",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\npause 0.3\n"
+                        "< 150 Send it\ndata recv\n< 226 Stored\n",
+       .event = "stored",
+       .uploaded = kSource},
       {.name = "all sent but the final reply refuses",
        .op = TOp::Put,
        .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
