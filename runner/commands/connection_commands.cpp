@@ -146,9 +146,7 @@ void Disconnect(const TStatementCall& call) {
   engine::TZrNMFTP& ftp = Ftp(call).FTP;
   if (!RequireConnection(call)) return;
   const engine::TFtpOutcome quit = QuitSession(ftp);
-  // Without automatic retries the engine reports the close that follows the server's 221 as a
-  // lost connection; the server's answer is what tells whether the QUIT was taken.
-  if (quit.Ok || quit.Reply.starts_with('2')) {
+  if (quit.Ok) {
     call.runner.Success = true;
   } else {
     ReportFailure(call.runner, "Error: Disconnect failed: ", quit);
