@@ -5,7 +5,8 @@
 // connection and transfer families keep for the run (transfer mode, case forcing, resume
 // answers, bandwidth limit, time-zone offset). Every command family that speaks FTP works on
 // this one object, kept in the families' state.
-// Tests: tests/commands/connection_commands_test.cpp, tests/commands/transfer_*_test.cpp
+// Tests: tests/commands/connection_commands_test.cpp, tests/commands/ftp_transcript_test.cpp,
+// tests/ui_qt/ftp_dialogs_qt_test.cpp
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -3,8 +3,9 @@
 // transfer tuning), the transfer mode and case switches, and the single-file and wildcard
 // transfers (GET, SEND and their MOVETO, RESUME and APPEND forms). All of them work on the run's
 // one TFtpConnection; the helpers they share are in transfer_helpers.h.
-// Tests: tests/commands/connection_commands_test.cpp, tests/commands/transfer_*_test.cpp,
-// tests/commands/ftp_scripts_test.cpp
+// Tests: tests/commands/ (connection_commands, get_commands, get_commands_fault,
+// send_commands, transfer_faults, ftp_transcript) and tests/peers/ftp_scripts_test.cpp (whole
+// jobs through corvane against each real server)
 #include <span>
 
 #include "runner/commands/statement_table.h"
