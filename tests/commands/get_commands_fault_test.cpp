@@ -40,6 +40,19 @@ std::string Retr(const std::string& name, size_t size, const std::string& body) 
   return "> PASV\npasv\n> RETR " + name + "\n< 150 Opening BINARY mode data connection for " + name + " (" +
          std::to_string(size) + " bytes)\n" + body;
 }
+// The runner's engine logged in to the fake server (passive, as anna), each reply awaited for
+// `replyTimeOut` seconds.
+engine::TFtpOutcome ConnectFake(TCommandRunner& r, const TFakeFtp& server, int replyTimeOut) {
+  engine::TZrNMFTP& ftp = r.Ftp().FTP;
+  ftp.SetServer("127.0.0.1");
+  ftp.Port = static_cast<std::uint16_t>(server.Port());
+  ftp.Username = "anna";
+  ftp.Password = "secret";
+  ftp.Passive = true;
+  ftp.ReplyTimeOut = replyTimeOut;
+  return ftp.ConnectAndWait();
+}
+
 const std::string kWhole = "data bytes 5000\ndata close\n< 226 Done\n";
 const std::string kOld = "old content of the target";
 
@@ -118,14 +131,8 @@ TEST(GetCommandsFault, FailuresAreNamedAndNothingUnconfirmedIsDeleted) {
     TFakeFtp server(kLogin + c.script);
     ASSERT_TRUE(server.Started()) << server.Error();
     engine::TZrNMFTP& ftp = r.Ftp().FTP;
-    ftp.SetServer("127.0.0.1");
-    ftp.Port = static_cast<std::uint16_t>(server.Port());
-    ftp.Username = "anna";
-    ftp.Password = "secret";
-    ftp.Passive = true;
-    ftp.ReplyTimeOut = 10;
     r.Ftp().TransferBinary = !c.ascii;
-    const engine::TFtpOutcome connected = ftp.ConnectAndWait();
+    const engine::TFtpOutcome connected = ConnectFake(r, server, 10);
     ASSERT_TRUE(connected.Ok) << connected.Text << server.Log();
 
     EXPECT_EQ(r.Do(c.statement), c.outcome);
@@ -173,14 +180,7 @@ TEST(GetCommandsFault, StalledDownloadIsCancelledByTheTransferTimeOut) {
   TFakeFtp server(kLogin + List(Entry("a.bin", 50000)) +
                   Retr("a.bin", 50000, "data bytes 2000\n> ABOR\n< 426 Transfer aborted\n< 226 Abort done\n"));
   ASSERT_TRUE(server.Started()) << server.Error();
-  engine::TZrNMFTP& ftp = r.Ftp().FTP;
-  ftp.SetServer("127.0.0.1");
-  ftp.Port = static_cast<std::uint16_t>(server.Port());
-  ftp.Username = "anna";
-  ftp.Password = "secret";
-  ftp.Passive = true;
-  ftp.ReplyTimeOut = 60;
-  ASSERT_TRUE(ftp.ConnectAndWait().Ok) << server.Log();
+  ASSERT_TRUE(ConnectFake(r, server, 60).Ok) << server.Log();
   EXPECT_EQ(r.Do("TRANSTIMEOUT 2"), "ok");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(r.Do("GET a.bin"), "failed");
