@@ -18,10 +18,6 @@ namespace engine {
 
 namespace {
 
-// Reads and upload chunks of this size (with 32 KiB a download ran up to 1.4 times curl's
-// time).
-constexpr std::size_t kDataBuffer = 256 * 1024;
-
 // How long an ABOR may go unanswered before both connections are closed: a server that
 // ignores it (or is stuck) must not hold the cancel for the whole reply time-out.
 constexpr std::int32_t kAbortGraceSeconds = 5;
@@ -269,7 +265,9 @@ void TRawTransfer::Bind() {
             Info(FtpInfo::infoStatus, "Refused a data connection from " + peer);
           },
   });
-  if (buffer_.empty()) buffer_.resize(kDataBuffer);
+  // Not zeroed: every use reads into it first, and with many small files a cleared buffer
+  // per file was a good part of the run's work.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kDataBuffer);
   DataProgress();
 }
 
@@ -291,9 +289,9 @@ void TRawTransfer::DataFailed(std::uint16_t code) {
 
 void TRawTransfer::DataReadable() {
   if (Pausing()) return;  // not read, so not watched again until the pause is over
-  char* const buffer = buffer_.data();
+  char* const buffer = buffer_.get();
   const support::Result<int> received =
-      data_.Receive(buffer, static_cast<int>(pacer_.StepBytes(buffer_.size())));
+      data_.Receive(buffer, static_cast<int>(pacer_.StepBytes(kDataBuffer)));
   // A failure or the end comes next as the connection's close notice.
   if (!received || received.Value() <= 0) return;
   const int n = received.Value();

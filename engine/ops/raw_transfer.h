@@ -9,8 +9,8 @@
 // the hooks.
 // Tests: tests/engine/ftp_transfer*_test.cpp (through TMFtp)
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/bandwidth_pacer.h"
 #include "engine/data_connection.h"
@@ -77,7 +77,10 @@ class TRawTransfer : public TFtpOp {
   std::int64_t restartAt_ = 0;
   TDataConnection data_;
   TTransferFile localFile_;
-  std::vector<char> buffer_;
+  // Reads and upload chunks of this size (with 32 KiB a download ran up to 1.4 times curl's
+  // time).
+  static constexpr std::size_t kDataBuffer = 256 * 1024;
+  std::unique_ptr<char[]> buffer_;  // kDataBuffer bytes once the data connection is set up
   TBandwidthPacer pacer_;
   bool dataClosed_ = false;
   bool replyDone_ = false;

@@ -216,8 +216,8 @@ void TUploadOp::Writable() {
 // read (reported).
 bool TUploadOp::ReadChunk() {
   const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(
-      static_cast<std::int64_t>(buffer_.size()), ftp_.UploadSize - position_));
-  const support::Result<std::size_t> read = localFile_.ReadAt(buffer_.data(), chunk, position_);
+      static_cast<std::int64_t>(kDataBuffer), ftp_.UploadSize - position_));
+  const support::Result<std::size_t> read = localFile_.ReadAt(buffer_.get(), chunk, position_);
   if (!read || read.Value() == 0) {
     // Unreadable, or shorter than when the upload began: the remote copy would be wrong.
     Error(FtpError::errLocalRead,
@@ -228,11 +228,11 @@ bool TUploadOp::ReadChunk() {
   position_ += static_cast<std::int64_t>(read.Value());
   pendingAt_ = 0;
   if (ascii_) {
-    lineEnds_.Convert(buffer_.data(), read.Value(), text_);
+    lineEnds_.Convert(buffer_.get(), read.Value(), text_);
     pending_ = text_.data();
     pendingEnd_ = text_.size();
   } else {
-    pending_ = buffer_.data();
+    pending_ = buffer_.get();
     pendingEnd_ = read.Value();
   }
   return true;
