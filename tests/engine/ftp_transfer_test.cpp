@@ -50,6 +50,7 @@ struct TCase {
   std::optional<std::string> uploaded;  // what the server received
   bool passive = true;
   std::string source = kSource;  // the upload's local file
+  std::optional<std::size_t> shrinkTo;  // the source is cut to this once the upload began
   std::string login = LoginScript();
 };
 
@@ -80,6 +81,13 @@ void RunCase(const TCase& c) {
   e.ftp.OnFileReceived = [&] { e.log.Add("received"); };
   e.ftp.OnFileStored = [&] { e.log.Add("stored"); };
   e.ftp.OnListingDone = [&] { e.log.Add("listed"); };
+  if (c.shrinkTo) {
+    const auto logInfo = e.ftp.OnFtpInfo;
+    e.ftp.OnFtpInfo = [&, logInfo](FtpInfo info, const std::string& text) {
+      logInfo(info, text);
+      if (info == FtpInfo::infoTransferSize) fs::resize_file(source, *c.shrinkTo);
+    };
+  }
   e.log.Clear();
 
   switch (c.op) {
@@ -94,7 +102,13 @@ void RunCase(const TCase& c) {
       break;
   }
   EXPECT_FALSE(e.ftp.Busy());
-  EXPECT_EQ(e.log.Errors(), c.errors) << e.log.Text();
+  TLines errors = e.log.Errors();
+  for (std::string& error : errors) {  // the temporary folder's name varies
+    if (const auto at = error.find(source); at != std::string::npos) {
+      error.replace(at, source.size(), "<source>");
+    }
+  }
+  EXPECT_EQ(errors, c.errors) << e.log.Text();
   EXPECT_EQ(e.ftp.OperationOk(), c.errors.empty());
   for (const char* event : {"received", "stored", "listed"}) {
     EXPECT_EQ(e.log.Count(event), c.event == event ? 1 : 0) << event << "\n" << e.log.Text();
@@ -461,6 +475,15 @@ TEST(FtpTransfer, Uploads) {
                         "< 150 Send it\ndata recv\n< 226 Stored\n",
        .event = "stored",
        .uploaded = kSource},
+      // Sending only what is left would store a file that is neither the old nor the new.
+      {.name = "source cut short during the upload",
+       .op = TOp::Put,
+       .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
+                        "data recv\n< 226 Stored\n",
+       .errors = {"error 22 Local file changed during upload: <source>"},
+       .event = "stored",
+       .uploaded = kSource.substr(0, 30000),
+       .shrinkTo = 30000},
       {.name = "all sent but the final reply refuses",
        .op = TOp::Put,
        .script = stor + "< 550 No such file\n> PASV\npasv\n> STOR a.bin\n< 150 Send it\n"
