@@ -117,4 +117,15 @@ inline std::string LoginScript(const std::string& syst = "215 UNIX Type: L8") {
 inline const std::vector<std::string> kLoginCommands = {"USER anna", "PASS secret", "SYST",
                                                         "REST 0",    "REST 0",      "PWD"};
 
+// Cancels the running transfer at its first progress event; `cancelled` tells it happened.
+inline void CancelAtFirstProgress(engine::TMFtp& ftp, bool& cancelled) {
+  cancelled = false;
+  ftp.AddInfoListener([&cancelled](engine::TMFtp& self, engine::FtpInfo info, const std::string&) {
+    if (info == engine::FtpInfo::infoProgress && !cancelled) {
+      cancelled = true;
+      self.Cancel();
+    }
+  });
+}
+
 }  // namespace ftp_tests

@@ -37,12 +37,7 @@ TEST(FtpTransferAbort, CancelDuringADownloadAbortsIt) {
   e.ftp.OnFileReceived = [&] { e.log.Add("received"); };
   e.log.Clear();
   bool cancelled = false;
-  e.ftp.AddInfoListener([&](TMFtp& ftp, FtpInfo info, const std::string&) {
-    if (info == FtpInfo::infoProgress && !cancelled) {
-      cancelled = true;
-      ftp.Cancel();
-    }
-  });
+  CancelAtFirstProgress(e.ftp, cancelled);
   e.ftp.Download("a.bin", target);
   ASSERT_TRUE(PumpUntil(e.loop, [&] { return e.log.Count("received") == 1; })) << e.log.Text();
   EXPECT_EQ(e.log.Errors(), (TLines{"error 29 Access denied or file not found"}));
@@ -85,12 +80,7 @@ TEST(FtpTransferAbort, CancelDuringAnUploadAbortsIt) {
   e.ftp.OnFileStored = [&] { e.log.Add("stored"); };
   e.log.Clear();
   bool cancelled = false;
-  e.ftp.AddInfoListener([&](TMFtp& ftp, FtpInfo info, const std::string&) {
-    if (info == FtpInfo::infoProgress && !cancelled) {
-      cancelled = true;
-      ftp.Cancel();
-    }
-  });
+  CancelAtFirstProgress(e.ftp, cancelled);
   e.ftp.Upload(source, "up.bin");
   ASSERT_TRUE(PumpUntil(e.loop, [&] { return e.log.Count("stored") == 1; })) << e.log.Text();
   EXPECT_EQ(e.log.Errors(), (TLines{"error 29 Access denied or file not found"}));
@@ -134,12 +124,7 @@ TEST(FtpTransferAbort, UnansweredAbortClosesTheConnectionsAfterAGrace) {
     std::optional<TFtpOutcome> outcome;
     e.ftp.OnOperationDone = [&](const TFtpOutcome& o) { outcome = o; };
     bool cancelled = false;
-    e.ftp.AddInfoListener([&](TMFtp& ftp, FtpInfo info, const std::string&) {
-      if (info == FtpInfo::infoProgress && !cancelled) {
-        cancelled = true;
-        ftp.Cancel();
-      }
-    });
+    CancelAtFirstProgress(e.ftp, cancelled);
     e.log.Clear();
     const auto start = support::Clock::now();
     if (c.upload) {

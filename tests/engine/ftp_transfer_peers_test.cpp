@@ -184,12 +184,7 @@ TEST_P(FtpTransferPeer, CancelledDownloadKeepsTheOldFile) {
   e.ftp.OnFtpNeedInfo = [](TMFtpInfoNeeded, std::string& value) { value = "Overwrite"; };
   e.ftp.OnFileReceived = [&] { e.log.Add("received"); };
   bool cancelled = false;
-  e.ftp.AddInfoListener([&](TMFtp& ftp, FtpInfo info, const std::string&) {
-    if (info == FtpInfo::infoProgress && !cancelled) {
-      cancelled = true;
-      ftp.Cancel();
-    }
-  });
+  CancelAtFirstProgress(e.ftp, cancelled);
   e.log.Clear();
   e.ftp.Download("big.bin", target);
   ASSERT_TRUE(PumpUntil(e.loop, [&] { return e.log.Count("received") == 1; })) << Outcomes(e.log);
