@@ -72,29 +72,12 @@ class TResumeInfo {
   int slot_ = -1;
 };
 
-// The answers to the resume question and the transfer guard hold for one download only,
-// also when it ends by an exception.
-class TDownloadScope {
- public:
-  explicit TDownloadScope(TFtpConnection& ftp) : ftp_(ftp) {}
-  ~TDownloadScope() {
-    ftp_.AnswerAppend = ftp_.AnswerResume = false;
-    ftp_.ResumeOffset = 0;
-    ftp_.DisarmTransferTimeout();
-  }
-  TDownloadScope(const TDownloadScope&) = delete;
-  TDownloadScope& operator=(const TDownloadScope&) = delete;
-
- private:
-  TFtpConnection& ftp_;
-};
-
 // One download under the transfer guard, the run's mode pushed and told first. The guard
 // sets Success false when it cancels: that is a failure whatever the engine says.
 engine::TFtpOutcome DownloadOne(const TStatementCall& call, const std::string& remote, const std::string& local,
                                 std::int64_t size, TGetKind kind) {
   TFtpConnection& ftp = Ftp(call);
-  const TDownloadScope scope(ftp);
+  const TTransferScope scope(ftp);
   ftp.FTP.CurrentFileSize = size;
   ftp.ArmTransferTimeout(call.runner.TransferTimeout);
   SetTransferMode(ftp);
@@ -247,7 +230,7 @@ void ResumeGet(const TStatementCall& call) {
   TFtpConnection& ftp = Ftp(call);
   const std::optional<std::int64_t> size = RemoteFileSize(ftp, name);
 
-  const TDownloadScope scope(ftp);
+  const TTransferScope scope(ftp);
   TResumeInfo told(ftp.FTP);  // not const: its listener writes to it
   ftp.FTP.CurrentFileSize = size.value_or(0);
   ftp.ArmTransferTimeout(runner.TransferTimeout);

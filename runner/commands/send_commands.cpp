@@ -29,27 +29,6 @@ namespace fs = std::filesystem;
 
 enum class TAfterUpload { Keep, DeleteSource };
 
-// The answers the engine's resume question gets during one upload; reset however it ends.
-class TUploadAnswers {
- public:
-  TUploadAnswers(TFtpConnection& ftp, bool append, bool resume, std::int64_t resumeOffset) : ftp_(ftp) {
-    ftp_.AnswerAppend = append;
-    ftp_.AnswerResume = resume;
-    ftp_.ResumeOffset = resumeOffset;
-  }
-  ~TUploadAnswers() {
-    ftp_.AnswerAppend = false;
-    ftp_.AnswerResume = false;
-    ftp_.ResumeOffset = 0;
-    ftp_.DisarmTransferTimeout();
-  }
-  TUploadAnswers(const TUploadAnswers&) = delete;
-  TUploadAnswers& operator=(const TUploadAnswers&) = delete;
-
- private:
-  TFtpConnection& ftp_;
-};
-
 std::string Keyword(const TStatementCall& call) { return support::Trim(call.row.text); }
 
 void Line(runner::TScriptOltavo& runner, TranscriptKind kind, const std::string& text) {
@@ -89,7 +68,7 @@ engine::TFtpOutcome Upload(const TStatementCall& call, const std::string& local,
   ftp.FTP.CurrentFileSize = std::max<long long>(runner::LocalFileSize(local), 0);
   SetTransferMode(ftp);
   WriteModeLine(call.runner, ftp);
-  const TUploadAnswers answers(ftp, append, resume, resumeOffset);
+  const TTransferScope answers(ftp, append, resume, resumeOffset);
   ftp.ArmTransferTimeout(call.runner.TransferTimeout);
   if (resumeOffset > 0) Line(call.runner, TranscriptKind::trExecution, "Send resuming at " + std::to_string(resumeOffset));
   return ftp.FTP.UploadFile(local, remote);

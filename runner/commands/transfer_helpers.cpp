@@ -110,6 +110,19 @@ TRemoteDirScope::~TRemoteDirScope() {
   }
 }
 
+TTransferScope::TTransferScope(TFtpConnection& ftp, bool append, bool resume, std::int64_t resumeOffset)
+    : ftp_(ftp) {
+  ftp_.AnswerAppend = append;
+  ftp_.AnswerResume = resume;
+  ftp_.ResumeOffset = resumeOffset;
+}
+
+TTransferScope::~TTransferScope() {
+  ftp_.AnswerAppend = ftp_.AnswerResume = false;
+  ftp_.ResumeOffset = 0;
+  ftp_.DisarmTransferTimeout();
+}
+
 std::optional<std::int64_t> RemoteFileSize(TFtpConnection& connection, std::string_view name) {
   engine::TZrNMFTP& ftp = connection.FTP;
   if (!ftp.ListDirectory("").Ok) return std::nullopt;

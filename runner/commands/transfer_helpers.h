@@ -65,6 +65,20 @@ class TRemoteDirScope {
   bool ok_ = true;
 };
 
+// The resume question's answers and the transfer guard hold for one transfer only: reset when
+// the scope ends, however the transfer ended. The first form keeps the answers the caller set.
+class TTransferScope {
+ public:
+  explicit TTransferScope(TFtpConnection& ftp) : ftp_(ftp) {}
+  TTransferScope(TFtpConnection& ftp, bool append, bool resume, std::int64_t resumeOffset);
+  ~TTransferScope();
+  TTransferScope(const TTransferScope&) = delete;
+  TTransferScope& operator=(const TTransferScope&) = delete;
+
+ private:
+  TFtpConnection& ftp_;
+};
+
 // The size of remote file `name` in the current directory, from a full listing: the entry of
 // that exact name, else the first whose name matches it as a mask. nullopt when the listing
 // failed or nothing matches.
