@@ -30,7 +30,7 @@ constexpr TParts kParts[] = {
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
     TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,
-    NotBuiltStatements,
+    RemoteTreeDeleteStatements, NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

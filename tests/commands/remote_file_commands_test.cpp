@@ -1,5 +1,5 @@
 // The server's file operations (REMOTE-CD, REMOTE-MD, REMOTE-DELETE, REMOTE-RENAME, CHMOD,
-// REMOTE-EXISTS() and the remote questions of IF conditions, against each real server of the
+// REMOTE-EXISTS(, REMOTE-DELTREE) and the remote questions of IF conditions, against each real server of the
 // test bench: a success and a refusal for each, what is left on the server, Success and the
 // transcript.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/ftp_peer.h"
@@ -154,6 +155,47 @@ TEST_P(RemoteFileCommandsPeer, AnswerTheConditionQuestions) {
   EXPECT_TRUE(server.Stop()) << server.Error();
 }
 
+// REMOTE-DELTREE deletes a whole tree by a relative path and refuses what would take the root,
+// the current directory or one above it; the directory it ran in stays current.
+TEST_P(RemoteFileCommandsPeer, DeleteTreeAndRefuseWhatHoldsTheCurrentDirectory) {
+  TTempDir data;
+  for (const char* file : {"tree/a.txt", "tree/with blank/b c.txt", "tree/deep/x/y/z.txt", "keep/inner/k.txt"})
+    data.WriteFile(file, "x\n");
+  fs::create_directories(data.Path() / "tree/empty");
+  TFtpPeer server(GetParam(), data.Str());
+  ASSERT_TRUE(server.Started()) << server.Error();
+  TCommandRunner r;
+  ASSERT_TRUE(testing_support::ConnectFtpPeer(r, server).Ok) << r.Output();
+  ASSERT_EQ(r.Do("REMOTE-CD keep/inner"), "ok");
+  const std::string inner = r.Ftp().FTP.GetCurrentDirectory();
+
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"REMOTE-DELTREE /", "FAILED: You can not remove the root folder !"},
+      {"REMOTE-DELTREE ../..", "FAILED: You can not remove the root folder !"},
+      {"REMOTE-DELTREE", "FAILED: Refusing to remove \"\""},
+      {"REMOTE-DELTREE .", "FAILED: Refusing to remove \".\""},
+      {"REMOTE-DELTREE ..", "FAILED: Refusing to remove \"..\""},
+      {"REMOTE-DELTREE ../../keep", "it holds the current directory"},
+      {"REMOTE-DELTREE ../inner/.", "it holds the current directory"},
+      {"REMOTE-DELTREE ../nosuch", "Error during REMOTE-DELTREE: unable to enter "},
+  };
+  for (const auto& [statement, text] : refused) {
+    const size_t before = r.Output().size();
+    EXPECT_EQ(r.Do(statement), "failed") << statement;
+    const std::string said = r.Output().substr(before);
+    EXPECT_NE(said.find(text), std::string::npos) << statement << "\n" << said;
+  }
+  EXPECT_TRUE(fs::exists(data.Path() / "keep/inner/k.txt"));
+  EXPECT_TRUE(fs::exists(data.Path() / "tree/a.txt"));
+
+  EXPECT_EQ(r.Do("REMOTE-DELTREE ../../tree"), "ok") << r.Output();
+  EXPECT_FALSE(fs::exists(data.Path() / "tree")) << r.Output();
+  EXPECT_NE(r.Output().find(": Deleting Remote Tree - Success!"), std::string::npos);
+  EXPECT_TRUE(fs::exists(data.Path() / "keep/inner/k.txt"));
+  EXPECT_EQ(r.Ftp().FTP.GetCurrentDirectory(), inner);
+  EXPECT_TRUE(server.Stop()) << server.Error();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, RemoteFileCommandsPeer, testing::ValuesIn(TFtpPeer::Names()),
                          [](const auto& p) {
                            std::string name = p.param;
@@ -165,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, RemoteFileCommandsPeer, testing::ValuesIn(TFtp
 TEST(RemoteFileCommands, NeedTheConnection) {
   TCommandRunner r;
   for (const std::string statement : {"REMOTE-CD sub", "REMOTE-MD sub", "REMOTE-DELETE a.txt",
-                                      "REMOTE-RENAME a.txt b.txt", "CHMOD 600 a.txt", "REMOTE-EXISTS(a.txt)"}) {
+                                      "REMOTE-RENAME a.txt b.txt", "CHMOD 600 a.txt", "REMOTE-EXISTS(a.txt)",
+                                      "REMOTE-DELTREE sub"}) {
     const size_t before = r.Output().size();
     EXPECT_EQ(r.Do(statement), "failed") << statement;
     EXPECT_NE(r.Output().substr(before).find("---> Error: Not connected to a server!"), std::string::npos)
