@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "runner/commands/remote_queries.h"
 #include "runner/commands/transfer_meter.h"
 #include "runner/ui/front_end.h"
 #include "support/text.h"
@@ -152,9 +153,9 @@ void TFtpConnection::TTimeOutTimer() {
 }
 
 bool TFtpConnection::DialConnected() { return offline_.DialConnected(); }
-bool TFtpConnection::RemoteExists(const std::string& name) { return offline_.RemoteExists(name); }
-bool TFtpConnection::RemoteDirExists(const std::string& name) { return offline_.RemoteDirExists(name); }
-long long TFtpConnection::RemoteFileSize(const std::string& name) { return offline_.RemoteFileSize(name); }
+bool TFtpConnection::RemoteExists(const std::string& name) { return RemoteEntryExists(*this, name); }
+bool TFtpConnection::RemoteDirExists(const std::string& name) { return RemoteDirectoryExists(*this, name); }
+long long TFtpConnection::RemoteFileSize(const std::string& name) { return RemoteSizeOf(*this, name); }
 bool TFtpConnection::HasHostName(const std::string& address) { return offline_.HasHostName(address); }
 bool TFtpConnection::ResolvesToAddress(const std::string& name) { return offline_.ResolvesToAddress(name); }
 

@@ -44,14 +44,6 @@ constexpr TStatementRow kRows[] = {
     {.keyword = TKeyword::LOCAL_LIST, .run = NotAvailable},
     {.keyword = TKeyword::REMOTE_TREELIST, .run = NotAvailable},
     {.keyword = TKeyword::LOCAL_TREELIST, .run = NotAvailable},
-    // File operations on the server
-    {.keyword = TKeyword::REMOTE_CD, .run = NotAvailable},
-    {.keyword = TKeyword::REMOTE_MD, .run = NotAvailable},
-    {.keyword = TKeyword::REMOTE_DELETE, .run = NotAvailable},
-    {.keyword = TKeyword::REMOTE_RENAME, .run = NotAvailable},
-    {.keyword = TKeyword::CHMOD, .run = NotAvailable},
-    {.keyword = TKeyword::REMOTE_EXISTS_TEST, .run = NotAvailable},
-    {.keyword = TKeyword::REMOTE_DELTREE, .run = NotAvailable},
     // Storage: the editor window
     {.keyword = TKeyword::EDITTEXT, .run = NotAvailable},
     {.keyword = TKeyword::EDITFILE, .run = NotAvailable},
