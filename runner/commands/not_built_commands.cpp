@@ -40,8 +40,6 @@ constexpr TStatementRow kRows[] = {
     {.keyword = TKeyword::ADDCCRECIPIENT, .run = NotAvailable},
     {.keyword = TKeyword::ADDBCCRECIPIENT, .run = NotAvailable},
     // Listing
-    {.keyword = TKeyword::REMOTE_LIST, .run = NotAvailable},
-    {.keyword = TKeyword::LOCAL_LIST, .run = NotAvailable},
     {.keyword = TKeyword::REMOTE_TREELIST, .run = NotAvailable},
     {.keyword = TKeyword::LOCAL_TREELIST, .run = NotAvailable},
     // File operations on the server
