@@ -31,7 +31,7 @@ constexpr TParts kParts[] = {
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
     TransferModeStatements, GetStatements,        SendStatements,       ListingStatements,
-    NotBuiltStatements,
+    TreeListStatements,     NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

@@ -39,9 +39,6 @@ constexpr TStatementRow kRows[] = {
     {.keyword = TKeyword::ADDRECIPIENT, .run = NotAvailable},
     {.keyword = TKeyword::ADDCCRECIPIENT, .run = NotAvailable},
     {.keyword = TKeyword::ADDBCCRECIPIENT, .run = NotAvailable},
-    // Listing
-    {.keyword = TKeyword::REMOTE_TREELIST, .run = NotAvailable},
-    {.keyword = TKeyword::LOCAL_TREELIST, .run = NotAvailable},
     // File operations on the server
     {.keyword = TKeyword::REMOTE_CD, .run = NotAvailable},
     {.keyword = TKeyword::REMOTE_MD, .run = NotAvailable},
