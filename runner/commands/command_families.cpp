@@ -8,6 +8,7 @@
 #include "runner/commands/file_ops_family.h"
 #include "runner/commands/ftp_connection.h"
 #include "runner/commands/ftp_family.h"
+#include "runner/commands/listing_family.h"
 #include "runner/commands/statement_table.h"
 #include "runner/commands/storage_family.h"
 #include "runner/commands/system_family.h"
@@ -30,7 +31,7 @@ constexpr TParts kParts[] = {
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
     TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,
-    RemoteTreeDeleteStatements, NotBuiltStatements,
+    RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,  NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

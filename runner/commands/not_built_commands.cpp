@@ -39,11 +39,6 @@ constexpr TStatementRow kRows[] = {
     {.keyword = TKeyword::ADDRECIPIENT, .run = NotAvailable},
     {.keyword = TKeyword::ADDCCRECIPIENT, .run = NotAvailable},
     {.keyword = TKeyword::ADDBCCRECIPIENT, .run = NotAvailable},
-    // Listing
-    {.keyword = TKeyword::REMOTE_LIST, .run = NotAvailable},
-    {.keyword = TKeyword::LOCAL_LIST, .run = NotAvailable},
-    {.keyword = TKeyword::REMOTE_TREELIST, .run = NotAvailable},
-    {.keyword = TKeyword::LOCAL_TREELIST, .run = NotAvailable},
     // Storage: the editor window
     {.keyword = TKeyword::EDITTEXT, .run = NotAvailable},
     {.keyword = TKeyword::EDITFILE, .run = NotAvailable},
