@@ -29,7 +29,8 @@ constexpr TParts kParts[] = {
     RegistryStatements,     IniStatements,        TextFileStatements,   ZipStatements,
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
-    TransferModeStatements, GetStatements,        SendStatements,       NotBuiltStatements,
+    TransferModeStatements, GetStatements,        SendStatements,       TreeStatements,
+    NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

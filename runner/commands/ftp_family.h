@@ -1,7 +1,7 @@
 #pragma once
 // The FTP families: the connection commands (settings, CONNECT, DISCONNECT, DOCOMMAND, the
 // transfer tuning), the transfer mode and case switches, and the single-file and wildcard
-// transfers (GET, SEND and their MOVETO, RESUME and APPEND forms). All of them work on the run's
+// transfers (GET, SEND and their MOVETO, RESUME and APPEND forms) and the tree transfers. All of them work on the run's
 // one TFtpConnection; the helpers they share are in transfer_helpers.h.
 // Tests: tests/commands/ (connection_commands, get_commands, get_commands_fault,
 // send_commands, transfer_faults, ftp_transcript) and tests/peers/ftp_scripts_test.cpp (whole
@@ -16,5 +16,6 @@ std::span<const TStatementRow> ConnectionStatements();    // connection_commands
 std::span<const TStatementRow> TransferModeStatements();  // transfer_mode_commands.cpp
 std::span<const TStatementRow> GetStatements();           // get_commands.cpp
 std::span<const TStatementRow> SendStatements();          // send_commands.cpp
+std::span<const TStatementRow> TreeStatements();          // tree_commands.cpp
 
 }  // namespace runner_commands
