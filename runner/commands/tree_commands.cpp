@@ -57,6 +57,14 @@ struct TTree {
       : call(c), mask(m.empty() ? "*.*" : std::move(m)), onlyNew(n), remote(Ftp(c).FTP) {}
 
   TFtpConnection& ftp() { return Ftp(call); }
+  // The directory the walk starts in and comes back to, recorded as entered; "" (reported)
+  // when the server does not tell it.
+  std::string Start() {
+    const std::string start = remote.Here();
+    if (start.empty()) Error("Error: Unable to tell the remote directory");
+    remote.Mark(start);
+    return start;
+  }
   void Error(const std::string& text) {
     failed = true;
     if (!keepsSuccess) call.runner.Success = false;
@@ -191,12 +199,8 @@ void RunGetTree(const TStatementCall& call, bool onlyNew) {
   TTree t(call, hasDir ? RemoteNamePart(first) : first, onlyNew);
   t.keepsSuccess = onlyNew;
   const std::string localDir = AbsoluteLocal(runner, second.empty() ? runner.CurrentLocalDir : second);
-  const std::string start = t.remote.Here();
-  if (start.empty()) {
-    t.Error("Error: Unable to tell the remote directory");
-    return;
-  }
-  t.remote.Mark(start);
+  const std::string start = t.Start();
+  if (start.empty()) return;
   std::string top = start;
   if (hasDir) {
     const TRemoteWalk::TEntered e = t.remote.Enter(RemoteDirPart(first));
@@ -305,12 +309,8 @@ void RunSendTree(const TStatementCall& call, bool onlyNew) {
     local = slash == 0 ? "/" : local.substr(0, slash);
   }
   TTree t(call, mask, onlyNew);
-  const std::string start = t.remote.Here();
-  if (start.empty()) {
-    t.Error("Error: Unable to tell the remote directory");
-    return;
-  }
-  t.remote.Mark(start);
+  const std::string start = t.Start();
+  if (start.empty()) return;
   std::string top = start;
   if (!second.empty()) {
     t.Info("Remote Directory " + second);
