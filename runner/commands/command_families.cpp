@@ -31,7 +31,8 @@ constexpr TParts kParts[] = {
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
     TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,
-    RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,  NotBuiltStatements,
+    RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,  TreeStatements,
+    NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

@@ -1,9 +1,10 @@
 #pragma once
 // The FTP families: the connection commands (settings, CONNECT, DISCONNECT, DOCOMMAND, the
 // transfer tuning), the transfer mode and case switches, and the single-file and wildcard
-// transfers (GET, SEND and their MOVETO, RESUME and APPEND forms), and the server's file
-// operations (REMOTE-CD, -MD, -DELETE, -RENAME, -DELTREE, CHMOD, REMOTE-EXISTS(). All of them work on the run's
-// one TFtpConnection; the helpers they share are in transfer_helpers.h.
+// transfers (GET, SEND and their MOVETO, RESUME and APPEND forms), the tree transfers and the
+// server's file operations (REMOTE-CD, -MD, -DELETE, -RENAME, -DELTREE, CHMOD, REMOTE-EXISTS().
+// All of them work on the run's one TFtpConnection; the helpers they share are in
+// transfer_helpers.h.
 // Tests: tests/commands/ (connection_commands, get_commands, get_commands_fault,
 // send_commands, transfer_faults, ftp_transcript) and tests/peers/ftp_scripts_test.cpp (whole
 // jobs through corvane against each real server)
@@ -19,5 +20,6 @@ std::span<const TStatementRow> GetStatements();           // get_commands.cpp
 std::span<const TStatementRow> SendStatements();          // send_commands.cpp
 std::span<const TStatementRow> RemoteFileStatements();    // remote_file_commands.cpp
 std::span<const TStatementRow> RemoteTreeDeleteStatements();  // remote_deltree.cpp
+std::span<const TStatementRow> TreeStatements();          // tree_commands.cpp
 
 }  // namespace runner_commands

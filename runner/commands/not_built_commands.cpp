@@ -18,11 +18,6 @@ void NotAvailable(const TStatementCall& call) {
 namespace {
 
 constexpr TStatementRow kRows[] = {
-    // Tree
-    {.keyword = TKeyword::GETTREE, .run = NotAvailable},
-    {.keyword = TKeyword::SENDTREE, .run = NotAvailable},
-    {.keyword = TKeyword::GETTREENEW, .run = NotAvailable},
-    {.keyword = TKeyword::SENDTREENEW, .run = NotAvailable},
     // Conditional
     {.keyword = TKeyword::GETIFNEWER, .run = NotAvailable},
     {.keyword = TKeyword::GETIFNEW, .run = NotAvailable},
