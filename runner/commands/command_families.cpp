@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "runner/commands/archive_family.h"
+#include "runner/commands/conditional_family.h"
 #include "runner/commands/file_ops_family.h"
 #include "runner/commands/ftp_connection.h"
 #include "runner/commands/ftp_family.h"
@@ -29,7 +30,8 @@ constexpr TParts kParts[] = {
     RegistryStatements,     IniStatements,        TextFileStatements,   ZipStatements,
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
-    TransferModeStatements, GetStatements,        SendStatements,       NotBuiltStatements,
+    TransferModeStatements, GetStatements,        SendStatements,       ConditionalStatements,
+    NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).
