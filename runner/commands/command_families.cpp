@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "runner/commands/archive_family.h"
+#include "runner/commands/conditional_family.h"
 #include "runner/commands/file_ops_family.h"
 #include "runner/commands/ftp_connection.h"
 #include "runner/commands/ftp_family.h"
@@ -32,6 +33,7 @@ constexpr TParts kParts[] = {
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
     TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,
     RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,  TreeStatements,
+    ConditionalStatements,
     NotBuiltStatements,
 };
 

@@ -19,15 +19,10 @@ namespace {
 
 constexpr TStatementRow kRows[] = {
     // Conditional
-    {.keyword = TKeyword::GETIFNEWER, .run = NotAvailable},
-    {.keyword = TKeyword::GETIFNEW, .run = NotAvailable},
-    {.keyword = TKeyword::GETIFOLDER, .run = NotAvailable},
     {.keyword = TKeyword::SENDIFNEWER, .run = NotAvailable},
     {.keyword = TKeyword::SENDIFOLDER, .run = NotAvailable},
     {.keyword = TKeyword::INCREMENTAL_GET, .run = NotAvailable},
     {.keyword = TKeyword::INCREMENTAL_SEND, .run = NotAvailable},
-    {.keyword = TKeyword::GENERATELOCALNAME, .run = NotAvailable},
-    {.keyword = TKeyword::GENERATEREMOTENAME, .run = NotAvailable},
     // Mail
     {.keyword = TKeyword::SENDEMAIL, .run = NotAvailable},
     {.keyword = TKeyword::ADDATTACHMENT, .run = NotAvailable},

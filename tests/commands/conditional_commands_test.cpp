@@ -1,0 +1,188 @@
+// GETIFNEWER, GETIFOLDER, GETIFNEW against each real server with file times set on both
+// sides (across the turn of 2020/2021, equal times, the host time-zone offset), and the
+// numbered-name generators: local names from a prepared folder, remote names from the
+// server's folder (case ignored, forced case first), and GENERATEREMOTENAME offline.
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_runner.h"
+#include "ftp_command_fixture.h"
+#include "support/date_time.h"
+#include "test_support/ftp_peer.h"
+
+using testing_support::TCommandRunner;
+using testing_support::TFtpPeer;
+using testing_support::TTempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every time here is UTC: the test process, the servers it starts and the runner agree.
+struct TUtc {
+  TUtc() {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+} const kUtc;
+
+// Writes `bytes` to `path` stamped y-m-d h:00 UTC.
+void WriteStamped(const fs::path& path, const std::string& bytes, int y, int m, int d, int h = 0) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+  const std::time_t t = static_cast<std::time_t>(support::DaysFromCivil(y, m, d) * 86400LL + h * 3600LL);
+  const utimbuf times{t, t};
+  ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
+}
+
+struct TStamp {
+  std::string name;
+  int y, m, d, h;
+};
+// Remote files; local copies of some of them below. Old dates only: every server lists them
+// with their day, so no listing drops the year.
+const std::vector<TStamp> kRemoteFiles = {
+    {"only-remote.txt", 2021, 3, 1, 0}, {"newer-remote.txt", 2021, 1, 5, 0}, {"newer-local.txt", 2020, 12, 31, 0},
+    {"same.txt", 2021, 3, 1, 0},        {"tz.txt", 2021, 3, 1, 0},
+};
+const std::vector<TStamp> kLocalFiles = {
+    {"newer-remote.txt", 2020, 12, 31, 0}, {"newer-local.txt", 2021, 1, 5, 0}, {"same.txt", 2021, 3, 1, 0},
+    {"tz.txt", 2021, 3, 1, 1},  // one hour after the remote stamp
+};
+
+struct TGetIfCase {
+  std::string name;
+  std::vector<std::string> statements;  // the last one is checked
+  std::string outcome;
+  std::set<std::string> fetched;
+};
+const std::vector<TGetIfCase> kGetIfCases = {
+    {"newer: missing and newer remote files", {"GETIFNEWER *.txt"}, "ok", {"only-remote.txt", "newer-remote.txt"}},
+    {"newer: offset makes the remote file newer", {"HOSTTZDIFF 2", "GETIFNEWER *.txt"}, "ok",
+     {"only-remote.txt", "newer-remote.txt", "tz.txt", "same.txt"}},
+    {"older: only what has an older remote copy", {"GETIFOLDER *.txt"}, "ok", {"newer-local.txt", "tz.txt"}},
+    {"new: only the missing file", {"GETIFNEW *.txt"}, "ok", {"only-remote.txt"}},
+    {"newer into a named folder", {"GETIFNEWER same*.txt {l}/"}, "ok", {}},
+};
+
+class ConditionalPeer : public testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(ConditionalPeer, TransfersByTimeStamp) {
+  TTempDir server;
+  for (const TStamp& f : kRemoteFiles)
+    WriteStamped(server.Path() / "data" / f.name, "remote " + f.name, f.y, f.m, f.d, f.h);
+  TFtpPeer peer(GetParam(), (server.Path() / "data").string());
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+
+  for (const TGetIfCase& c : kGetIfCases) {
+    SCOPED_TRACE(c.name);
+    TCommandRunner r;
+    for (const TStamp& f : kLocalFiles) WriteStamped(r.dir.Path() / f.name, "local", f.y, f.m, f.d, f.h);
+    const engine::TFtpOutcome connected = testing_support::ConnectFtpPeer(r, peer);
+    ASSERT_TRUE(connected.Ok) << connected.Text;
+    std::string outcome;
+    for (std::string s : c.statements) {
+      if (const size_t at = s.find("{l}"); at != std::string::npos) s.replace(at, 3, r.dir.Str());
+      outcome = r.Do(s);
+    }
+    EXPECT_EQ(outcome, c.outcome) << r.Output();
+    for (const TStamp& f : kRemoteFiles) {
+      const fs::path local = r.dir.Path() / f.name;
+      if (c.fetched.contains(f.name)) {
+        EXPECT_EQ(r.File(f.name), "remote " + f.name) << r.Output();
+      } else if (fs::exists(local)) {
+        EXPECT_EQ(r.File(f.name), "local") << f.name;
+      }
+    }
+    EXPECT_EQ(c.fetched.contains("only-remote.txt"), fs::exists(r.dir.Path() / "only-remote.txt"));
+    r.Ftp().FTP.Quit();
+  }
+}
+
+TEST_P(ConditionalPeer, GeneratesTheNextFreeRemoteName) {
+  TTempDir server;
+  for (const char* name : {"log.1", "LOG.2", "log.04", "sub/log.1"}) server.WriteFile(std::string("data/") + name, "x");
+  TFtpPeer peer(GetParam(), (server.Path() / "data").string());
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+  TCommandRunner r;
+  ASSERT_TRUE(testing_support::ConnectFtpPeer(r, peer).Ok);
+  struct TCase {
+    std::string statement, value, number;
+  };
+  const std::vector<TCase> cases = {
+      {"GENERATEREMOTENAME V log", "log.3", "3"},  // LOG.2 counts: a server may fold case
+      {"GENERATEREMOTENAME V sub/log", "sub/log.2", "2"},
+      {"GENERATEREMOTENAME V other", "other.1", "1"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(r.Do(c.statement), "ok") << c.statement << r.Output();
+    EXPECT_EQ(r.runner.Vars().GetVar("V"), c.value) << c.statement;
+    EXPECT_EQ(r.runner.Vars().ValueOf("LastFileNumber"), c.number) << c.statement;
+  }
+  // The case is forced before the number is chosen.
+  r.Do("FORCELOWERON");
+  EXPECT_EQ(r.Do("GENERATEREMOTENAME V LOG"), "ok");
+  EXPECT_EQ(r.runner.Vars().GetVar("V"), "log.3");
+  // A folder that cannot be listed gives no name at all.
+  EXPECT_EQ(r.Do("GENERATEREMOTENAME W nodir/log"), "failed");
+  EXPECT_EQ(r.runner.Vars().GetVar("W"), "");
+  r.Ftp().FTP.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ConditionalPeer, testing::ValuesIn(TFtpPeer::Names()), [](const auto& p) {
+  std::string name = p.param;
+  for (char& c : name) c = c == '-' ? '_' : c;
+  return name;
+});
+
+TEST(GenerateLocalName, TakesTheFirstFreeNumber) {
+  struct TCase {
+    std::string name;
+    std::vector<std::string> present;
+    std::string base, value;
+  };
+  const std::vector<TCase> cases = {
+      {"empty folder", {}, "log", "log.1"},
+      {"a gap is filled", {"log.1", "log.3"}, "log", "log.2"},
+      {"other names do not count", {"log.01", "logx.1", "log.1.bak", "LOG.1"}, "log", "log.1"},
+      {"a folder entry counts too", {"log.1/", "log.2"}, "log", "log.3"},
+      {"base in a sub folder", {"in/report.txt.1"}, "in/report.txt", "in/report.txt.2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCommandRunner r;
+    fs::create_directories(r.dir.Path() / "in");
+    for (const std::string& p : c.present) {
+      if (p.back() == '/') fs::create_directories(r.dir.Path() / p);
+      else r.dir.WriteFile(p, "x");
+    }
+    // A base holding "/" is a path as it stands; a bare name lands in the local folder.
+    const std::string base = c.base.find('/') == std::string::npos ? c.base : r.dir.Str() + "/" + c.base;
+    EXPECT_EQ(r.Do("GENERATELOCALNAME V " + base), "ok");
+    EXPECT_EQ(r.runner.Vars().GetVar("V"), r.dir.Str() + "/" + c.value) << r.Output();
+    EXPECT_NE(r.Output().find("Generated Local name \"" + r.dir.Str() + "/" + c.value + "\""), std::string::npos);
+  }
+  // No connection needed, and Success is left as it was.
+  TCommandRunner r;
+  r.runner.Success = false;
+  r.runner.RunCommand(*support::RecognizeKeyword("GENERATELOCALNAME V a"), "GENERATELOCALNAME V a");
+  EXPECT_FALSE(r.runner.Success);
+  EXPECT_EQ(r.runner.Vars().GetVar("V"), r.dir.Str() + "/a.1");
+}
+
+TEST(GenerateRemoteName, OfflineStoresTheBaseAndFails) {
+  TCommandRunner r;
+  EXPECT_EQ(r.Do("GENERATEREMOTENAME V log"), "failed");
+  EXPECT_EQ(r.runner.Vars().GetVar("V"), "log");
+  EXPECT_NE(r.Output().find("Not connected to a server!"), std::string::npos);
+  EXPECT_EQ(r.Do("GETIFNEWER *.txt"), "failed");
+}
