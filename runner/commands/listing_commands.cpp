@@ -101,17 +101,22 @@ void LocalList(const TStatementCall& call) {
 }
 
 // REMOTE-LIST lists the whole folder and matches the mask here (servers differ on
-// "LIST mask"). A failed listing fails the command and publishes no entries: the lists of an
+// "LIST mask"); a mask with a folder ("/in/*.txt") lists that folder. A failed listing, or a
+// folder that cannot be entered, fails the command and publishes no entries: the lists of an
 // earlier command must not pass for this folder's.
 void RemoteList(const TStatementCall& call) {
   runner::TScriptOltavo& runner = call.runner;
-  const std::string& mask = call.argument;
-  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Reading remote filelist " + mask + "!");
+  runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Reading remote filelist " + call.argument + "!");
   if (!RequireConnection(call)) return;
   engine::TZrNMFTP& ftp = Ftp(call).FTP;
-  const engine::TFtpOutcome listed = ftp.ListDirectory("");
+  const TRemoteDirScope folder(call, call.argument);
+  const std::string mask = folder.Name().empty() ? "*" : folder.Name();
+  engine::TFtpOutcome listed{.Ok = false};
+  if (folder.Ok()) {
+    listed = ftp.ListDirectory("");
+    if (!listed.Ok) ReportFailure(runner, "Error: Unable to list the remote directory: ", listed);
+  }
   std::int64_t files = 0, dirs = 0;
-  if (!listed.Ok) ReportFailure(runner, "Error: Unable to list the remote directory: ", listed);
   for (int i = 0; listed.Ok && i < ftp.Files.Count(); ++i) {
     const engine::MFtpFileInfo& entry = ftp.Files.Item(i);
     if (!MatchesMask(entry.FileName, mask) || !SafeRemoteName(runner, entry.FileName)) continue;

@@ -103,7 +103,7 @@ TEST_P(RemoteListPeer, MatchesTheServedFolder) {
   dir.WriteFile("data/a.txt", "alpha\n");
   dir.WriteFile("data/with blank.txt", std::string(1000, 'b'));
   dir.WriteFile("data/README", "");
-  fs::create_directories(data / "one");
+  dir.WriteFile("data/one/inner.txt", "in\n");
   fs::create_directories(data / "two.txt");
   TFtpPeer server(GetParam(), data.string());
   ASSERT_TRUE(server.Started()) << server.Error();
@@ -126,6 +126,16 @@ TEST_P(RemoteListPeer, MatchesTheServedFolder) {
   EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 2);
   EXPECT_EQ(Number(r, "NUMREMOTEDIRS"), 1);
   EXPECT_EQ(Text(r, "REMOTEDIRS_1"), "two.txt");
+
+  // A mask with a folder lists that folder and comes back; a folder that cannot be entered
+  // fails with no entries instead of listing the current one.
+  ASSERT_EQ(r.Do("REMOTE-LIST /one/*.txt"), "ok") << r.Output();
+  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 1);
+  EXPECT_EQ(Text(r, "REMOTEFILES_1"), "inner.txt");
+  EXPECT_EQ(r.Do("REMOTE-LIST /missing/*.txt"), "failed");
+  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 0);
+  ASSERT_EQ(r.Do("REMOTE-LIST *.txt"), "ok");
+  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RemoteListPeer, testing::Values("vsftpd", "pyftpdlib"),
