@@ -56,11 +56,20 @@ void Write(TFtpConnection& connection, const std::string& text) {
   connection.Runner().WriteTranscript(TranscriptKind::trExecution, "   ---> " + text);
 }
 
+// A question about the server without a connection answers no, and says why: "no such
+// file" would mislead whoever reads the transcript.
+bool Unconnected(TFtpConnection& connection) {
+  if (connection.FTP.Connected()) return false;
+  connection.Runner().WriteTranscript(TranscriptKind::trAlways, "   ---> Error: Not connected to a server!");
+  return true;
+}
+
 }  // namespace
 
 bool RemoteFileListed(TFtpConnection& ftp, const std::string& name) { return LookUp(ftp, name).file; }
 
 bool RemoteEntryExists(TFtpConnection& ftp, const std::string& name) {
+  if (Unconnected(ftp)) return false;
   const TListed found = LookUp(ftp, name);
   if (found.empty) {
     Write(ftp, "No Remote file " + std::string(1, Q) + name + Q + "!");
@@ -75,6 +84,7 @@ bool RemoteEntryExists(TFtpConnection& ftp, const std::string& name) {
 }
 
 bool RemoteDirectoryExists(TFtpConnection& ftp, const std::string& name) {
+  if (Unconnected(ftp)) return false;
   if (!LookUp(ftp, name).directory) {
     Write(ftp, "No Remote directory " + std::string(1, Q) + name + Q + "!");
     return false;
