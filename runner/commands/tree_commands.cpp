@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -249,13 +250,34 @@ std::optional<TLocalLevel> ReadLocalLevel(TTree& t, const std::string& dir) {
   return level;
 }
 
-void SendFile(TTree& t, const std::string& here, const std::string& localDir, const std::string& name) {
+// SENDTREENEW: the sizes of the files in the remote directory the server is in now, from one
+// listing per level (not one per file). Names are compared exactly: a remote "A.TXT" says
+// nothing about a local "a.txt". A failed listing skips nothing.
+using TRemoteSizes = std::map<std::string, std::int64_t>;
+
+TRemoteSizes ListRemoteSizes(TTree& t, const std::string& here) {
+  TRemoteSizes sizes;
+  engine::TZrNMFTP& ftp = t.ftp().FTP;
+  const engine::TFtpOutcome listed = ftp.ListDirectory("");
+  if (!listed.Ok) {
+    t.Info(runner::DateStamp() + ": *** File Size Evaluation error: " + here + ": " + OutcomeMessage(listed));
+    return sizes;
+  }
+  for (int i = 0; i < ftp.Files.Count(); ++i) {
+    const engine::MFtpFileInfo& entry = ftp.Files.Item(i);
+    if (const std::optional<std::int64_t> size = ListedSize(entry)) sizes.emplace(entry.FileName, *size);
+  }
+  return sizes;
+}
+
+void SendFile(TTree& t, const std::string& here, const std::string& localDir, const std::string& name,
+              const TRemoteSizes& present) {
   const std::string path = Join(localDir, name);
   const std::string remoteName = ForcedName(t.ftp(), name);
   const long long localSize = runner::LocalFileSize(path);
   if (t.onlyNew) {
-    const std::optional<std::int64_t> present = RemoteFileSize(t.ftp(), remoteName);
-    if (present && *present >= localSize) {
+    const auto found = present.find(remoteName);
+    if (found != present.end() && found->second >= localSize) {
       t.Info(runner::DateStamp() + ": File already existing: " + Join(here, remoteName));
       return;
     }
@@ -278,9 +300,10 @@ void SendLevel(TTree& t, const std::string& localDir, const std::string& here) {
     t.Error(runner::DateStamp() + ": *** Unable to read the local directory " + localDir);
     return;
   }
+  const TRemoteSizes present = t.onlyNew && !level->files.empty() ? ListRemoteSizes(t, here) : TRemoteSizes{};
   for (const std::string& name : level->files) {
     if (t.Stopping()) return;
-    SendFile(t, here, localDir, name);
+    SendFile(t, here, localDir, name, present);
   }
   for (const std::string& name : level->dirs) {
     if (t.Stopping()) return;
