@@ -3,9 +3,12 @@
 # (tests/peers/start-vsftpd.sh, so root and scripts/install-deps.sh), the two tools alternating
 # in each round. A corvane script GETTREEs a server tree of small files (half the folders
 # nested one level below the others) and SENDTREEs a local copy of it; lftp runs `mirror` and
-# `mirror -R` on one connection (mirror:parallel-transfer-count 1). Each run's copy is checked
-# against the source and removed. Prints the median wall time of each side, the ratio
-# ours/lftp (below 1: ours is faster) and the peak resident memory of each.
+# `mirror -R` on one connection (mirror:parallel-transfer-count 1). The NEW forms (getnew,
+# sendnew) run over a complete copy, beside `mirror --ignore-time` (sizes alone decide, as
+# they do for the NEW forms): both only list and compare. Each run's copy is checked against
+# the source and removed. Prints the median wall time of each side, the ratio ours/lftp (below
+# 1: ours is faster) and the peak resident memory of each, and for scale corvane's fixed costs:
+# a script that only logs a line, and one that only connects and disconnects.
 #
 # Usage: bench/tree_bench.sh [-r rounds] [-n files] [-f folders] [-d storage-folder]
 #   -r  rounds (default 5)     -n  files (default 2000)     -f  folders (default 20)
@@ -62,7 +65,7 @@ job() {  # NAME STATEMENT: a corvane script that connects first
 }
 lftp_run() { echo "set cmd:fail-exit yes; set ftp:ssl-allow no; set mirror:parallel-transfer-count 1; open $url; $1"; }
 
-# run_one get|send corvane|lftp: one timed run; the copy is compared with the source and removed.
+# run_one KIND corvane|lftp: one timed run; the copy is compared with the source and removed.
 run_one() {
   local kind=$1 who=$2 copy cmd=()
   case $kind-$who in
@@ -70,9 +73,17 @@ run_one() {
     get-lftp) cmd=(lftp -c "$(lftp_run "mirror tree $base/local/got")") ;;
     send-corvane) cmd=("$tool" "$(job send "SENDTREE $src/* up")") ;;
     send-lftp) cmd=(lftp -c "$(lftp_run "mirror -R $src up")") ;;
+    getnew-corvane) cmd=("$tool" "$(job getnew "GETTREENEW /tree/* $base/local/got")") ;;
+    getnew-lftp) cmd=(lftp -c "$(lftp_run "mirror --ignore-time tree $base/local/got")") ;;
+    sendnew-corvane) cmd=("$tool" "$(job sendnew "SENDTREENEW $src/* up")") ;;
+    sendnew-lftp) cmd=(lftp -c "$(lftp_run "mirror -R --ignore-time $src up")") ;;
   esac
   copy=$base/local/got
-  [[ $kind == send ]] && copy=$base/data/up
+  [[ $kind == send* ]] && copy=$base/data/up
+  if [[ $kind == *new ]]; then
+    cp -r "$src" "$copy"
+    [[ $kind == send* ]] && chown -R ftptest: "$copy"
+  fi
   timed "$kind" "$who" "${cmd[@]}"
   diff -r "$src" "$copy" >/dev/null || { echo "$kind by $who: the copy differs from the source" >&2; exit 1; }
   rm -rf "$copy"
@@ -80,9 +91,12 @@ run_one() {
 
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round of $rounds" >&2
+  printf 'LOG "nothing else"\n' >"$times/log-only.ftp"
+  timed log-only corvane "$tool" "$times/log-only.ftp"
+  timed connect-only corvane "$tool" "$(job connect-only "")"
   order=(corvane lftp)
   ((round % 2 == 0)) && order=(lftp corvane)
-  for kind in get send; do
+  for kind in get send getnew sendnew; do
     for who in "${order[@]}"; do run_one "$kind" "$who"; done
   done
 done
@@ -90,11 +104,13 @@ done
 echo
 echo "corvane GETTREE/SENDTREE beside lftp mirror / mirror -R (one connection), median of $rounds rounds;"
 echo "$files files of 1-4 KiB in $folders folders on $(df --output=fstype "$base" | tail -1); loopback vsftpd"
-printf "%-6s %11s %9s %7s %14s %10s\n" case "corvane s" "lftp s" ratio "corvane RSS" "lftp RSS"
-for kind in get send; do
+printf "%-8s %11s %9s %7s %14s %10s\n" case "corvane s" "lftp s" ratio "corvane RSS" "lftp RSS"
+for kind in get send getnew sendnew; do
   c=$(median "$times/$kind.corvane")
   p=$(median "$times/$kind.lftp")
-  printf "%-6s %11.3f %9.3f %7.2f %10d KiB %6d KiB\n" "$kind" "$c" "$p" "$(echo "$c / $p" | bc -l)" \
+  printf "%-8s %11.3f %9.3f %7.2f %10d KiB %6d KiB\n" "$kind" "$c" "$p" "$(echo "$c / $p" | bc -l)" \
     "$(maximum "$times/$kind.corvane.rss")" "$(maximum "$times/$kind.lftp.rss")"
 done
-echo "target: ratio <= 1.00 for both"
+printf "fixed costs of corvane: a script that only logs a line %.3f s, one that only connects %.3f s\n" \
+  "$(median "$times/log-only.corvane")" "$(median "$times/connect-only.corvane")"
+echo "target: ratio <= 1.00 for get and send"
