@@ -40,6 +40,7 @@ has_lftp=0
 command -v lftp >/dev/null && has_lftp=1
 
 peers=$PWD/tests/peers
+source bench/bench_lib.sh
 shm=$(mktemp -d /dev/shm/ftp-bench-XXXXXX)
 dsk=$(mktemp -d "$disk/ftp-bench-XXXXXX")
 times=$(mktemp -d)
@@ -56,14 +57,8 @@ chmod 755 "$shm" "$dsk"
 # $login (the script statements that connect to it).
 start() {
   mkdir -p "$1/data" "$1/local"
-  local out user pass port
-  out=$(bash "$peers/start-vsftpd.sh" "$1/data" $$)
-  rundirs+=("$(sed -n 's/^RUNDIR=//p' <<<"$out")")
-  user=$(sed -n 's/^USER=//p' <<<"$out")
-  pass=$(sed -n 's/^PASS=//p' <<<"$out")
-  port=$(sed -n 's/^PORT=//p' <<<"$out")
-  url="ftp://$user:$pass@127.0.0.1:$port"
-  login=$(printf '%s\n' NODIALOGS HOST=127.0.0.1 "PORT=$port" "USER=$user" "PASSWORD=$pass" PASSIVEON CONNECT)
+  start_vsftpd "$1/data"
+  rundirs+=("$rundir")
 }
 
 # job NAME STATEMENTS: a corvane script in $times that connects to the store's server first.
@@ -71,27 +66,6 @@ job() {
   printf '%s\n%s\nDISCONNECT\n' "$login_now" "$2" >"$times/$1.ftp"
   echo "$times/$1.ftp"
 }
-
-now() { date +%s.%N; }
-
-# timed CASE corvane|peer COMMAND...: runs it once; its wall time (and peak RSS in KiB)
-# appended to $times/CASE.corvane or .peer (and .rss). Dirty pages of the last run are written out first, untimed.
-timed() {
-  local name=$1 who=$2 t0 t1
-  shift 2
-  sync
-  t0=$(now)
-  /usr/bin/time -f %M -o "$times/rss" "$@" >/dev/null 2>"$times/err" || {
-    echo "$name: $who failed: $(cat "$times/err")" >&2
-    exit 1
-  }
-  t1=$(now)
-  echo "$t1 - $t0" | bc >>"$times/$name.$who"
-  cat "$times/rss" >>"$times/$name.$who.rss"
-}
-
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-maximum() { sort -g "$1" | tail -1; }
 
 same_size() {  # FILE BYTES
   [[ $(stat -c %s "$1") == "$2" ]] || { echo "$1: wrong size" >&2; exit 1; }

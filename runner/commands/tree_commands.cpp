@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -70,10 +71,15 @@ struct TTree {
     if (!keepsSuccess) call.runner.Success = false;
     call.runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + text);
   }
-  void Info(const std::string& text) { call.runner.WriteTranscript(TranscriptKind::trExecution, "   ---> " + text); }
+  // A dated error line about one file or directory: "   ---> <date>: *** " + text.
+  void Failed(const std::string& text) { Error(runner::DateStamp() + ": *** " + text); }
+  void Info(const std::string& text) {
+    call.runner.WriteTranscript(TranscriptKind::trExecution, "   ---> " + text);
+  }
   bool Stopping() {
     if (!aborted && (call.runner.PumpMessages() || !ftp().FTP.Connected())) {
-      Error("Error: the tree walk ended: " + std::string(ftp().FTP.Connected() ? "cancelled" : "connection lost"));
+      const char* why = ftp().FTP.Connected() ? "cancelled" : "connection lost";
+      Error(std::string("Error: the tree walk ended: ") + why);
       aborted = true;
     }
     return aborted;
@@ -85,12 +91,11 @@ struct TTree {
     switch (e.result) {
       case TRemoteWalk::TEnter::Entered: entered = e.dir; return true;
       case TRemoteWalk::TEnter::Refused:
-        Error(runner::DateStamp() + ": *** Unable to enter remote directory " + Join(parent, name) +
-              ", skipped: " + OutcomeMessage(e.outcome));
+        Failed("Unable to enter remote directory " + Join(parent, name) + ", skipped: " +
+               OutcomeMessage(e.outcome));
         return false;
       case TRemoteWalk::TEnter::Visited:
-        Error(runner::DateStamp() + ": *** Remote directory " + Join(parent, name) + " leads to " + e.dir +
-              ", already visited: skipped");
+        Failed("Remote directory " + Join(parent, name) + " leads to " + e.dir + ", already visited: skipped");
         GoBack(parent);
         return false;
     }
@@ -138,7 +143,7 @@ void GetFile(TTree& t, const std::string& here, const std::string& name, std::op
              const std::string& localDir) {
   const std::optional<std::string> safe = LocalNameOf(name);
   if (!safe) {
-    t.Error(runner::DateStamp() + ": *** \"" + name + "\" in " + here + " is not a safe local file name, skipped");
+    t.Failed("\"" + name + "\" in " + here + " is not a safe local file name, skipped");
     return;
   }
   const std::string target = Join(localDir, *safe);
@@ -146,7 +151,7 @@ void GetFile(TTree& t, const std::string& here, const std::string& name, std::op
   t.Info(runner::DateStamp() + ": Downloading " + Join(here, name) + "  " + target);
   const engine::TFtpOutcome outcome =
       t.Guarded(size.value_or(0), [&](engine::TZrNMFTP& ftp) { return ftp.DownloadFile(name, target); });
-  if (!outcome.Ok) t.Error(runner::DateStamp() + ": *** ERROR Downloading " + Join(here, name) + ": " + OutcomeMessage(outcome));
+  if (!outcome.Ok) t.Failed("ERROR Downloading " + Join(here, name) + ": " + OutcomeMessage(outcome));
 }
 
 // The level the server is in now (`here`, entered and recorded) into `localDir`.
@@ -155,13 +160,13 @@ void GetLevel(TTree& t, const std::string& here, const std::string& localDir) {
   std::error_code ec;
   fs::create_directories(localDir, ec);
   if (!IsLocalDirectory(localDir)) {
-    t.Error(runner::DateStamp() + ": *** Unable to create the local directory " + localDir + ", " + here + " skipped");
+    t.Failed("Unable to create the local directory " + localDir + ", " + here + " skipped");
     return;
   }
   engine::TZrNMFTP& ftp = t.ftp().FTP;
   const engine::TFtpOutcome listed = ftp.ListDirectory("");
   if (!listed.Ok) {
-    t.Error(runner::DateStamp() + ": *** Unable to list " + here + ": " + OutcomeMessage(listed));
+    t.Failed("Unable to list " + here + ": " + OutcomeMessage(listed));
     return;
   }
   TListed level;
@@ -181,7 +186,7 @@ void GetLevel(TTree& t, const std::string& here, const std::string& localDir) {
     if (t.Stopping()) return;
     const std::optional<std::string> safe = LocalNameOf(name);
     if (!safe) {
-      t.Error(runner::DateStamp() + ": *** \"" + name + "\" in " + here + " is not a safe local directory name, skipped");
+      t.Failed("\"" + name + "\" in " + here + " is not a safe local directory name, skipped");
       continue;
     }
     std::string entered;
@@ -205,7 +210,8 @@ void RunGetTree(const TStatementCall& call, bool onlyNew) {
   if (hasDir) {
     const TRemoteWalk::TEntered e = t.remote.Enter(RemoteDirPart(first));
     if (e.result == TRemoteWalk::TEnter::Refused) {
-      t.Error("Error: Unable to change the remote directory to " + RemoteDirPart(first) + ": " + OutcomeMessage(e.outcome));
+      t.Error("Error: Unable to change the remote directory to " + RemoteDirPart(first) + ": " +
+              OutcomeMessage(e.outcome));
       return;
     }
     top = e.dir;
@@ -249,13 +255,34 @@ std::optional<TLocalLevel> ReadLocalLevel(TTree& t, const std::string& dir) {
   return level;
 }
 
-void SendFile(TTree& t, const std::string& here, const std::string& localDir, const std::string& name) {
+// SENDTREENEW: the sizes of the files in the remote directory the server is in now, from one
+// listing per level (not one per file). Names are compared exactly: a remote "A.TXT" says
+// nothing about a local "a.txt". A failed listing skips nothing.
+using TRemoteSizes = std::map<std::string, std::int64_t>;
+
+TRemoteSizes ListRemoteSizes(TTree& t, const std::string& here) {
+  TRemoteSizes sizes;
+  engine::TZrNMFTP& ftp = t.ftp().FTP;
+  const engine::TFtpOutcome listed = ftp.ListDirectory("");
+  if (!listed.Ok) {
+    t.Info(runner::DateStamp() + ": *** File Size Evaluation error: " + here + ": " + OutcomeMessage(listed));
+    return sizes;
+  }
+  for (int i = 0; i < ftp.Files.Count(); ++i) {
+    const engine::MFtpFileInfo& entry = ftp.Files.Item(i);
+    if (const std::optional<std::int64_t> size = ListedSize(entry)) sizes.emplace(entry.FileName, *size);
+  }
+  return sizes;
+}
+
+void SendFile(TTree& t, const std::string& here, const std::string& localDir, const std::string& name,
+              const TRemoteSizes& present) {
   const std::string path = Join(localDir, name);
   const std::string remoteName = ForcedName(t.ftp(), name);
   const long long localSize = runner::LocalFileSize(path);
   if (t.onlyNew) {
-    const std::optional<std::int64_t> present = RemoteFileSize(t.ftp(), remoteName);
-    if (present && *present >= localSize) {
+    const auto found = present.find(remoteName);
+    if (found != present.end() && found->second >= localSize) {
       t.Info(runner::DateStamp() + ": File already existing: " + Join(here, remoteName));
       return;
     }
@@ -264,23 +291,26 @@ void SendFile(TTree& t, const std::string& here, const std::string& localDir, co
   const engine::TFtpOutcome outcome = t.Guarded(std::max<long long>(localSize, 0), [&](engine::TZrNMFTP& ftp) {
     return ftp.UploadFile(path, remoteName);
   });
-  if (!outcome.Ok) t.Error(runner::DateStamp() + ": *** ERROR Uploading " + path + " to " + Join(here, remoteName) + ": " + OutcomeMessage(outcome));
+  if (!outcome.Ok) {
+    t.Failed("ERROR Uploading " + path + " to " + Join(here, remoteName) + ": " + OutcomeMessage(outcome));
+  }
 }
 
 // `localDir` into the remote directory the server is in now (`here`).
 void SendLevel(TTree& t, const std::string& localDir, const std::string& here) {
   if (!t.local.FirstVisit(localDir)) {
-    t.Error(runner::DateStamp() + ": *** Local directory " + localDir + " was already sent or cannot be read, skipped");
+    t.Failed("Local directory " + localDir + " was already sent or cannot be read, skipped");
     return;
   }
   const std::optional<TLocalLevel> level = ReadLocalLevel(t, localDir);
   if (!level) {
-    t.Error(runner::DateStamp() + ": *** Unable to read the local directory " + localDir);
+    t.Failed("Unable to read the local directory " + localDir);
     return;
   }
+  const TRemoteSizes present = t.onlyNew && !level->files.empty() ? ListRemoteSizes(t, here) : TRemoteSizes{};
   for (const std::string& name : level->files) {
     if (t.Stopping()) return;
-    SendFile(t, here, localDir, name);
+    SendFile(t, here, localDir, name, present);
   }
   for (const std::string& name : level->dirs) {
     if (t.Stopping()) return;
