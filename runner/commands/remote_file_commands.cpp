@@ -57,23 +57,28 @@ std::optional<std::vector<std::string>> MatchingFiles(const TStatementCall& call
   return names;
 }
 
+// The one argument of REMOTE-CD, -MD and -DELETE: a name with blanks is written in quotes.
+std::string OneArgument(const TStatementCall& call) { return runner::SplitTwoArgs(call.argument).first; }
+
 void RemoteCd(const TStatementCall& call) {
   TFtpConnection& ftp = Ftp(call);
   if (RequireConnection(call)) {
-    const engine::TFtpOutcome changed = ftp.FTP.ChangeDirectory(call.argument);
+    const std::string dir = OneArgument(call);
+    const engine::TFtpOutcome changed = ftp.FTP.ChangeDirectory(dir);
     if (changed.Ok)
       call.runner.Success = true;
     else
-      ReportFailure(call.runner, "Error during Remote-CD: " + call.argument + ": ", changed);
+      ReportFailure(call.runner, "Error during Remote-CD: " + dir + ": ", changed);
   }
   // A refused change leaves the server where it was, and the engine keeps that directory.
   call.runner.Vars().SetVar("CurrentRemoteDir", ftp.FTP.GetCurrentDirectory());
 }
 
 void RemoteMd(const TStatementCall& call) {
-  Line(call, TranscriptKind::trExecution, std::string("Remote Make Directory: ") + Q + call.argument + Q);
+  const std::string dir = OneArgument(call);
+  Line(call, TranscriptKind::trExecution, std::string("Remote Make Directory: ") + Q + dir + Q);
   if (!RequireConnection(call)) return;
-  const engine::TFtpOutcome made = Ftp(call).FTP.MakeDir(call.argument);
+  const engine::TFtpOutcome made = Ftp(call).FTP.MakeDir(dir);
   if (made.Ok)
     call.runner.Success = true;
   else
@@ -81,7 +86,7 @@ void RemoteMd(const TStatementCall& call) {
 }
 
 void RemoteDelete(const TStatementCall& call) {
-  const std::string& name = call.argument;
+  const std::string name = OneArgument(call);
   Line(call, TranscriptKind::trExecution, runner::DateStamp() + ": Deleting " + name);
   if (!RequireConnection(call)) return;
   const TRemoteDirScope scope(call, name);
