@@ -1,14 +1,19 @@
-// GETIFNEWER, GETIFOLDER, GETIFNEW against each real server with file times set on both
-// sides (across the turn of 2020/2021, equal times, the host time-zone offset), and the
-// numbered-name generators: local names from a prepared folder, remote names from the
-// server's folder (case ignored, forced case first), and GENERATEREMOTENAME offline.
+// GETIFNEWER, GETIFOLDER, GETIFNEW and SENDIFNEWER, SENDIFOLDER, SENDIFNEW against each real
+// server with file times set on both sides (across the turn of 2020/2021, equal times, the
+// host time-zone offset); the numbered transfers INCREMENTAL-GET and INCREMENTAL-SEND (series
+// that never overwrite); the numbered-name generators: local names from a prepared folder,
+// remote names from the server's folder (case ignored, forced case first), and
+// GENERATEREMOTENAME offline.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +51,30 @@ struct TStamp {
   std::string name;
   int y, m, d, h;
 };
+
+// Empties a server's folder (it stays: the server may be in it) and writes `files` into it,
+// each holding its `prefix` + name, stamped, and owned like the folder so that the server's
+// user may replace them.
+void FillServerFolder(const fs::path& dir, const std::vector<TStamp>& files, const std::string& prefix) {
+  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+  struct stat owner {};
+  ASSERT_EQ(::stat(dir.c_str(), &owner), 0);
+  for (const TStamp& f : files)
+    WriteStamped(dir / f.name, prefix + fs::path(f.name).filename().string(), f.y, f.m, f.d, f.h);
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    ASSERT_EQ(::chown(entry.path().c_str(), owner.st_uid, owner.st_gid), 0) << entry.path();
+}
+
+// Every file below `dir` (dot files left out: some servers keep their own) with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(entry.path(), dir).string();
+    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+      files[rel] = TTempDir::ReadFile(entry.path().string());
+  }
+  return files;
+}
 // Remote files; local copies of some of them below. Old dates only: every server lists them
 // with their day, so no listing drops the year.
 const std::vector<TStamp> kRemoteFiles = {
@@ -104,6 +133,68 @@ TEST_P(ConditionalPeer, TransfersByTimeStamp) {
       }
     }
     EXPECT_EQ(c.fetched.contains("only-remote.txt"), fs::exists(r.dir.Path() / "only-remote.txt"));
+    r.Ftp().FTP.Quit();
+  }
+}
+
+// Uploads by time stamp. The server's copies are written straight into its folder with their
+// times; CASE.TXT on the server is the copy of the local case.txt (the look-up ignores case).
+const std::vector<TStamp> kServerCopies = {
+    {"newer-remote.txt", 2021, 1, 5, 0}, {"newer-local.txt", 2020, 12, 31, 0}, {"same.txt", 2021, 3, 1, 0},
+    {"tz.txt", 2021, 3, 1, 0},           {"CASE.TXT", 2021, 3, 1, 0},          {"sub/keep.txt", 2021, 3, 1, 0},
+};
+const std::vector<TStamp> kLocalSources = {
+    {"only-local.txt", 2021, 2, 1, 0},   {"newer-remote.txt", 2020, 12, 31, 0}, {"newer-local.txt", 2021, 1, 5, 0},
+    {"same.txt", 2021, 3, 1, 0},         {"tz.txt", 2021, 3, 1, 1},  // one hour after the server's copy
+    {"case.txt", 2021, 1, 1, 0},
+};
+
+struct TSendIfCase {
+  std::string name;
+  std::vector<std::string> statements;  // the last one is checked
+  std::string outcome;
+  std::set<std::string> sent;  // server paths that hold the local file afterwards
+};
+const std::vector<TSendIfCase> kSendIfCases = {
+    {"newer: missing and newer local files", {"SENDIFNEWER *.txt"}, "ok",
+     {"only-local.txt", "newer-local.txt", "tz.txt"}},
+    {"newer: the offset makes the server's copies newer", {"HOSTTZDIFF 2", "SENDIFNEWER *.txt"}, "ok",
+     {"only-local.txt", "newer-local.txt"}},
+    {"older: only over newer copies, found ignoring case", {"SENDIFOLDER *.txt"}, "ok",
+     {"newer-remote.txt", "case.txt"}},
+    {"older: the offset makes equal and later local files older", {"HOSTTZDIFF 2", "SENDIFOLDER *.txt"}, "ok",
+     {"newer-remote.txt", "case.txt", "same.txt", "tz.txt"}},
+    {"new: only the file the server lacks", {"SENDIFNEW *.txt"}, "ok", {"only-local.txt"}},
+    {"a folder written with \"/\" is entered", {"SENDIFNEWER only*.txt /sub/"}, "ok", {"sub/only-local.txt"}},
+    {"a bare folder name is not entered", {"SENDIFNEWER only*.txt sub"}, "ok", {"only-local.txt"}},
+    {"a refused folder: nothing is sent anywhere", {"SENDIFNEWER *.txt /nodir"}, "failed", {}},
+};
+
+TEST_P(ConditionalPeer, SendsByTimeStamp) {
+  TTempDir server;
+  fs::create_directories(server.Path() / "data");
+  TFtpPeer peer(GetParam(), (server.Path() / "data").string());
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+
+  for (const TSendIfCase& c : kSendIfCases) {
+    SCOPED_TRACE(c.name);
+    FillServerFolder(server.Path() / "data", kServerCopies, "remote ");
+    TCommandRunner r;
+    for (const TStamp& f : kLocalSources) WriteStamped(r.dir.Path() / f.name, "local " + f.name, f.y, f.m, f.d, f.h);
+    ASSERT_TRUE(testing_support::ConnectFtpPeer(r, peer).Ok);
+    std::string outcome;
+    for (const std::string& s : c.statements) outcome = r.Do(s);
+    EXPECT_EQ(outcome, c.outcome) << r.Output();
+    // Each server file holds what was sent to it, or what it held before.
+    std::set<std::string> present;
+    for (const auto& [path, bytes] : Snapshot(server.Path() / "data")) {
+      present.insert(path);
+      const std::string name = fs::path(path).filename().string();
+      EXPECT_EQ(bytes, (c.sent.contains(path) ? "local " : "remote ") + name) << path << "\n" << r.Output();
+    }
+    for (const std::string& path : c.sent) EXPECT_TRUE(present.contains(path)) << path << "\n" << r.Output();
+    EXPECT_EQ(present.size(), kServerCopies.size() + (c.sent.contains("case.txt") ? 1 : 0) +
+                                  (c.sent.contains("only-local.txt") || c.sent.contains("sub/only-local.txt") ? 1 : 0));
     r.Ftp().FTP.Quit();
   }
 }
