@@ -23,6 +23,9 @@
 #include "support/date_time.h"
 #include "test_support/ftp_peer.h"
 
+// GCC 12 warns about members a designated initializer leaves to their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 using testing_support::TCommandRunner;
 using testing_support::TFtpPeer;
 using testing_support::TTempDir;
@@ -49,7 +52,7 @@ void WriteStamped(const fs::path& path, const std::string& bytes, int y, int m, 
 
 struct TStamp {
   std::string name;
-  int y, m, d, h;
+  int y = 2021, m = 3, d = 1, h = 0;
 };
 
 // Empties a server's folder (it stays: the server may be in it) and writes `files` into it,
@@ -65,12 +68,13 @@ void FillServerFolder(const fs::path& dir, const std::vector<TStamp>& files, con
     ASSERT_EQ(::chown(entry.path().c_str(), owner.st_uid, owner.st_gid), 0) << entry.path();
 }
 
-// Every file below `dir` (dot files left out: some servers keep their own) with its bytes.
+// Every file below `dir` with its bytes; dot files (some servers keep their own) and the test's
+// home folder (the runner's directory cache) left out.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     const std::string rel = fs::relative(entry.path(), dir).string();
-    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.' && rel.rfind("home/", 0) != 0)
       files[rel] = TTempDir::ReadFile(entry.path().string());
   }
   return files;
@@ -195,6 +199,94 @@ TEST_P(ConditionalPeer, SendsByTimeStamp) {
     for (const std::string& path : c.sent) EXPECT_TRUE(present.contains(path)) << path << "\n" << r.Output();
     EXPECT_EQ(present.size(), kServerCopies.size() + (c.sent.contains("case.txt") ? 1 : 0) +
                                   (c.sent.contains("only-local.txt") || c.sent.contains("sub/only-local.txt") ? 1 : 0));
+    r.Ftp().FTP.Quit();
+  }
+}
+
+// Numbered transfers: every case starts from the same two folders plus its own files; the
+// files each side holds afterwards are compared whole, so an overwritten copy shows.
+const std::vector<TStamp> kNumberedServer = {{"report.txt"}, {"sub/a.log"}, {"sub/b.log"}};
+const std::vector<TStamp> kNumberedLocal = {{"up.txt"}, {"a.up"}, {"b.up"}, {"UP.TXT"}};
+
+struct TNumberedCase {
+  std::string name;
+  std::vector<std::string> statements;  // {l} is the local folder; the last one is checked
+  std::vector<std::string> serverBefore, localBefore;  // more files, holding "old"
+  std::map<std::string, std::string> serverAfter, localAfter;  // the files added, with their bytes
+  std::string lastFileName = "", lastFileNumber = "", outcome = "ok";
+};
+const std::vector<TNumberedCase> kNumberedCases = {
+    {.name = "get: the series goes on after report.txt.1",
+     .statements = {"INCREMENTAL-GET report.txt", "INCREMENTAL-GET report.txt"},
+     .localBefore = {"report.txt.1"},
+     .localAfter = {{"report.txt.2", "server report.txt"}, {"report.txt.3", "server report.txt"}},
+     .lastFileName = "report.txt.3", .lastFileNumber = "3"},
+    {.name = "get into a folder keeps the remote name",
+     .statements = {"INCREMENTAL-GET /sub/a.log {l}/in"},
+     .localBefore = {"in/a.log.1"},
+     .localAfter = {{"in/a.log.2", "server a.log"}},
+     .lastFileName = "in/a.log.2", .lastFileNumber = "2"},
+    {.name = "get by mask",
+     .statements = {"INCREMENTAL-GET sub/*.LOG {l}/in/"},
+     .localBefore = {"in/b.log.1"},
+     .localAfter = {{"in/a.log.1", "server a.log"}, {"in/b.log.2", "server b.log"}}},
+    {.name = "get of a missing file writes nothing",
+     .statements = {"INCREMENTAL-GET missing.txt"},
+     .outcome = "failed"},
+    {.name = "send: log.2 after log.1 on the server",
+     .statements = {"INCREMENTAL-SEND up.txt log"},
+     .serverBefore = {"log.1"},
+     .serverAfter = {{"log.2", "local up.txt"}},
+     .lastFileNumber = "2"},
+    {.name = "send by mask into a folder, twice",
+     .statements = {"INCREMENTAL-SEND *.up /sub", "INCREMENTAL-SEND *.up sub/"},
+     .serverBefore = {"sub/a.up.1"},
+     .serverAfter = {{"sub/a.up.2", "local a.up"}, {"sub/a.up.3", "local a.up"},
+                     {"sub/b.up.1", "local b.up"}, {"sub/b.up.2", "local b.up"}}},
+    {.name = "send: the case is forced before the number is chosen",
+     .statements = {"FORCELOWERON", "INCREMENTAL-SEND UP.TXT /sub/"},
+     .serverBefore = {"sub/up.txt.1"},
+     .serverAfter = {{"sub/up.txt.2", "local UP.TXT"}},
+     .lastFileNumber = "2"},
+    {.name = "send into a folder the server refuses",
+     .statements = {"INCREMENTAL-SEND up.txt /nodir/log"},
+     .outcome = "failed"},
+};
+
+TEST_P(ConditionalPeer, NumberedTransfersNeverOverwrite) {
+  TTempDir server;
+  const fs::path data = server.Path() / "data";
+  fs::create_directories(data);
+  TFtpPeer peer(GetParam(), data.string());
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+
+  for (const TNumberedCase& c : kNumberedCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TStamp> serverFiles = kNumberedServer;
+    for (const std::string& name : c.serverBefore) serverFiles.push_back({name});
+    FillServerFolder(data, serverFiles, "server ");
+    TCommandRunner r;
+    for (const TStamp& f : kNumberedLocal) r.dir.WriteFile(f.name, "local " + f.name);
+    for (const std::string& name : c.localBefore) r.dir.WriteFile(name, "old");
+    std::map<std::string, std::string> wantServer = Snapshot(data), wantLocal = Snapshot(r.dir.Path());
+    wantServer.insert(c.serverAfter.begin(), c.serverAfter.end());
+    wantLocal.insert(c.localAfter.begin(), c.localAfter.end());
+
+    ASSERT_TRUE(testing_support::ConnectFtpPeer(r, peer).Ok);
+    std::string outcome;
+    for (std::string s : c.statements) {
+      if (const size_t at = s.find("{l}"); at != std::string::npos) s.replace(at, 3, r.dir.Str());
+      outcome = r.Do(s);
+    }
+    EXPECT_EQ(outcome, c.outcome) << r.Output();
+    EXPECT_EQ(Snapshot(data), wantServer) << r.Output();
+    EXPECT_EQ(Snapshot(r.dir.Path()), wantLocal) << r.Output();
+    if (!c.lastFileName.empty()) {
+      EXPECT_EQ(r.runner.Vars().GetVar("LastFileName"), r.dir.Str() + "/" + c.lastFileName);
+    }
+    if (!c.lastFileNumber.empty()) {
+      EXPECT_EQ(r.runner.Vars().ValueOf("LastFileNumber"), c.lastFileNumber);
+    }
     r.Ftp().FTP.Quit();
   }
 }
