@@ -24,11 +24,6 @@ using support::TKeyword;
 
 namespace {
 
-void WriteError(runner::TScriptOltavo& runner, const std::string& text) {
-  runner.Success = false;
-  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + text);
-}
-
 void GenerateLocalNameStatement(const TStatementCall& call) {
   runner::TScriptOltavo& runner = call.runner;
   const auto [variable, base] = runner::SplitTwoArgs(call.argument);
@@ -93,7 +88,7 @@ void GetIf(const TStatementCall& call, TCopyIf kind) {
   for (const engine::MFtpFileInfo& entry : entries) {
     const std::optional<std::string> name = LocalNameOf(entry.FileName);
     if (!name) {
-      WriteError(runner, "\"" + entry.FileName + "\" is not a safe local file name, skipped");
+      WriteFailure(runner, "\"" + entry.FileName + "\" is not a safe local file name, skipped");
       failed = true;
       continue;
     }

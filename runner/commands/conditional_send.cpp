@@ -60,8 +60,7 @@ void SendIf(const TStatementCall& call, TCopyIf kind) {
   const auto [dir, mask] = SplitLocalMask(runner::MakeLocalPath(first, runner.CurrentLocalDir));
   const auto names = LocalMatchingFiles(dir, mask);
   if (!names) {
-    runner.Success = false;
-    runner.WriteTranscript(TranscriptKind::trAlways, "   ---> Error: Unable to read the local directory " + dir);
+    WriteFailure(runner, "Error: Unable to read the local directory " + dir);
     return;
   }
   TFtpConnection& ftp = Ftp(call);

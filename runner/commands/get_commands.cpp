@@ -38,11 +38,6 @@ std::string ErrorPrefix(TGetKind kind) {
   return {};
 }
 
-void WriteError(runner::TScriptOltavo& runner, const std::string& text) {
-  runner.Success = false;
-  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + text);
-}
-
 // The size of exactly this local file (no mask reading of "*" or "?"); nullopt when absent.
 std::optional<std::int64_t> ExactLocalSize(const std::string& path) {
   std::error_code ec;
@@ -82,7 +77,7 @@ bool DeleteMovedSource(const TStatementCall& call, const std::string& remote, co
   if (listed && ftp.TransferBinary) {
     const std::int64_t got = ExactLocalSize(local).value_or(-1);
     if (got != *listed) {
-      WriteError(call.runner, prefix + remote + ": the local copy has " + std::to_string(got) +
+      WriteFailure(call.runner, prefix + remote + ": the local copy has " + std::to_string(got) +
                                   " bytes, the server listed " + std::to_string(*listed) +
                                   "; the remote file is kept");
       return false;
@@ -148,7 +143,7 @@ void GetMatching(const TStatementCall& call, TGetKind kind, const std::string& f
   for (const TRemoteFile& file : *files) {
     const std::optional<std::string> name = LocalNameOf(file.name);
     if (!name) {
-      WriteError(runner, ErrorPrefix(kind) + "\"" + file.name + "\" is not a safe local file name, skipped");
+      WriteFailure(runner, ErrorPrefix(kind) + "\"" + file.name + "\" is not a safe local file name, skipped");
       failed = true;
       continue;
     }
@@ -165,7 +160,7 @@ void GetSingle(const TStatementCall& call, TGetKind kind, const std::string& fir
   runner.WriteTranscript(TranscriptKind::trExecution,
                          "   ---> " + runner::DateStamp() + ": Retrieving " + first + " to " + local);
   if (second.empty() && !LocalNameOf(namePart)) {
-    WriteError(runner, ErrorPrefix(kind) + "\"" + first + "\" names no file");
+    WriteFailure(runner, ErrorPrefix(kind) + "\"" + first + "\" names no file");
     return;
   }
   const TRemoteDirScope remoteDir(call, first);
@@ -221,7 +216,7 @@ void ResumeGet(const TStatementCall& call) {
   const bool skipped = told.cannotResume && !ftp.FTP.CanResume();
   const bool sizeDiffers = size && ftp.TransferBinary && ExactLocalSize(local).value_or(-1) != *size;
   if (!outcome.Ok || !runner.Success || skipped || sizeDiffers) {
-    WriteError(runner, runner::DateStamp() + ": FAILED Retrieving " + name + " to " + local);
+    WriteFailure(runner, runner::DateStamp() + ": FAILED Retrieving " + name + " to " + local);
     return;
   }
   if (told.nothingToDo)

@@ -26,11 +26,6 @@ using support::TKeyword;
 
 namespace {
 
-void WriteError(runner::TScriptOltavo& runner, const std::string& text) {
-  runner.Success = false;
-  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + text);
-}
-
 std::string ErrorPrefix(const TStatementCall& call) {
   return "Error during " + std::string(support::KeywordName(call.row)) + ": ";
 }
@@ -89,7 +84,7 @@ void GetMatching(const TStatementCall& call, const std::string& first, const std
   for (const engine::MFtpFileInfo& entry : entries) {
     const std::optional<std::string> name = LocalNameOf(entry.FileName);
     if (!name) {
-      WriteError(runner, ErrorPrefix(call) + "\"" + entry.FileName + "\" is not a safe local file name, skipped");
+      WriteFailure(runner, ErrorPrefix(call) + "\"" + entry.FileName + "\" is not a safe local file name, skipped");
       failed = true;
       continue;
     }
@@ -108,7 +103,7 @@ void GetSingle(const TStatementCall& call, const std::string& first, const std::
   runner.WriteTranscript(TranscriptKind::trExecution,
                          "   ---> " + runner::DateStamp() + ": Retrieving " + first + " to " + local);
   if ((second.empty() || intoFolder) && !LocalNameOf(namePart)) {
-    WriteError(runner, ErrorPrefix(call) + "\"" + first + "\" names no file");
+    WriteFailure(runner, ErrorPrefix(call) + "\"" + first + "\" names no file");
     return;
   }
   const TRemoteDirScope remoteDir(call, first);
@@ -135,7 +130,7 @@ void SendMatching(const TStatementCall& call, const std::string& local, const st
   const auto [dir, mask] = SplitLocalMask(local);
   const auto names = LocalMatchingFiles(dir, mask);
   if (!names) {
-    WriteError(runner, "Error: Unable to read the local directory " + dir);
+    WriteFailure(runner, "Error: Unable to read the local directory " + dir);
     return;
   }
   TFtpConnection& ftp = Ftp(call);

@@ -16,11 +16,6 @@ using runner::TranscriptKind;
 
 namespace {
 
-void WriteError(runner::TScriptOltavo& runner, const std::string& text) {
-  runner.Success = false;
-  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + text);
-}
-
 // The first n >= 1 for which `base`.n is not among `names` (compared ignoring ASCII case
 // when `foldCase`), or nullopt when all are taken. Only an exact "base.N" with N written
 // without a leading zero counts ("base.x.1" and "base.01" do not).
@@ -60,12 +55,12 @@ std::optional<std::string> GenerateLocalName(runner::TScriptOltavo& runner, cons
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     names.push_back(it->path().filename().string());
   if (ec) {
-    WriteError(runner, "Unable to read the local folder " + folder + ": " + ec.message());
+    WriteFailure(runner, "Unable to read the local folder " + folder + ": " + ec.message());
     return std::nullopt;
   }
   const std::optional<long long> n = FirstFreeNumber(names, path.filename().string(), false);
   if (!n) {
-    WriteError(runner, "No free numbered name for " + base);
+    WriteFailure(runner, "No free numbered name for " + base);
     return std::nullopt;
   }
   const std::string result = base + "." + std::to_string(*n);
@@ -94,7 +89,7 @@ std::optional<std::string> GenerateRemoteName(const TStatementCall& call, const 
     for (int i = 0; i < ftp.FTP.Directories.Count(); ++i) names.push_back(ftp.FTP.Directories.Item(i).FileName);
     const std::optional<long long> n = FirstFreeNumber(names, folder.Name(), true);
     if (!n) {
-      WriteError(call.runner, "No free numbered name for " + forced);
+      WriteFailure(call.runner, "No free numbered name for " + forced);
       return std::nullopt;
     }
     StoreNumber(call.runner, *n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "fake_ftp_login.h"
 #include "test_support/fake_ftp.h"
 
 using testing_support::TCommandRunner;
@@ -19,11 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLogin =
-    "< 220 fake ready\n> USER anna\n< 331 Password\n> PASS secret\n< 230 In\n"
-    "allow SYST => 215 UNIX Type: L8\nallow REST 0 => 350 Restarting at 0\n"
-    "allow PWD => 257 \"/\" is the current directory\nallow TYPE * => 200 Type set\n"
-    "allow CWD * => 250 Directory changed\n";
+const std::string kLogin = testing_support::kFakeLogin + "allow CWD * => 250 Directory changed\n";
 const std::string kRefusedList = "> PASV\npasv\n> LIST\n< 550 Permission denied\n";
 
 std::map<std::string, std::string> LocalFiles(const fs::path& dir) {
@@ -56,19 +53,12 @@ TEST(ConditionalFaults, RefusedListingFailsAndWritesNothing) {
     const auto before = LocalFiles(r.dir.Path());
     TFakeFtp server(kLogin + kRefusedList);
     ASSERT_TRUE(server.Started()) << server.Error();
-    engine::TZrNMFTP& ftp = r.Ftp().FTP;
-    ftp.SetServer("127.0.0.1");
-    ftp.Port = static_cast<std::uint16_t>(server.Port());
-    ftp.Username = "anna";
-    ftp.Password = "secret";
-    ftp.Passive = true;
-    ftp.ReplyTimeOut = 10;
-    ASSERT_TRUE(ftp.ConnectAndWait().Ok) << server.Log();
+    ASSERT_TRUE(testing_support::ConnectFake(r, server, 10).Ok) << server.Log();
 
     EXPECT_EQ(r.Do(c.statement), "failed");
     EXPECT_NE(r.Output().find(c.line), std::string::npos) << r.Output();
     EXPECT_EQ(LocalFiles(r.dir.Path()), before);
-    ftp.Quit();
+    r.Ftp().FTP.Quit();
     ASSERT_TRUE(server.WaitDone());
     // A STOR or RETR after the refused LIST is a command the script does not expect.
     EXPECT_TRUE(server.Problems().empty()) << server.Log();
