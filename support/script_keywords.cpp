@@ -195,6 +195,9 @@ constexpr TKeywordRow kRows[] = {
     {.text = "HTTPPARSEFILES", .keyword = TKeyword::HTTPPARSEFILES, .family = TKeywordFamily::Http, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "REMOTE-DELTREE", .keyword = TKeyword::REMOTE_DELTREE, .family = TKeywordFamily::FileOps, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "LOCAL-DELTREE", .keyword = TKeyword::LOCAL_DELTREE, .family = TKeywordFamily::FileOps, .echo = TEcho::Statement, .placeholder = ""},
+    // Added after the others: a row earlier in the table would change which row decides
+    // for statements that already ran ("SENDIFNEWER " still comes first).
+    {.text = "SENDIFNEW ", .keyword = TKeyword::SENDIFNEW, .family = TKeywordFamily::Conditional, .echo = TEcho::Statement, .placeholder = ""},
 };
 
 // Rows by the upper-cased first byte of their text, each list in table order: recognition

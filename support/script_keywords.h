@@ -196,10 +196,11 @@ enum class TKeyword {
   HTTPPARSEFILES,
   REMOTE_DELTREE,
   LOCAL_DELTREE,
+  SENDIFNEW,
 };
 
 // One more than the last keyword: arrays indexed by keyword have this many slots.
-inline constexpr std::size_t kKeywordCount = static_cast<std::size_t>(TKeyword::LOCAL_DELTREE) + 1;
+inline constexpr std::size_t kKeywordCount = static_cast<std::size_t>(TKeyword::SENDIFNEW) + 1;
 
 // Which module carries a keyword out.
 enum class TKeywordFamily {

@@ -33,7 +33,7 @@ constexpr TParts kParts[] = {
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
     TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,
     RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,  TreeStatements,
-    ConditionalStatements,
+    ConditionalStatements,  ConditionalSendStatements, IncrementalStatements,
     NotBuiltStatements,
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-// The conditional and numbered transfers: GETIFNEWER, GETIFOLDER, GETIFNEW (by time stamp or a
-// missing local copy) and the numbered-name generators GENERATELOCALNAME and
-// GENERATEREMOTENAME. They work on the run's TFtpConnection with the helpers of
-// transfer_helpers.h.
+// The conditional and numbered transfers: GETIFNEWER, GETIFOLDER, GETIFNEW and SENDIFNEWER,
+// SENDIFOLDER, SENDIFNEW (by time stamp or a missing copy), the numbered-name generators
+// GENERATELOCALNAME and GENERATEREMOTENAME, and INCREMENTAL-GET and INCREMENTAL-SEND. They
+// work on the run's TFtpConnection with the helpers of transfer_helpers.h and file_transfer.h.
 // Tests: tests/commands/conditional_commands_test.cpp
 #include <span>
 
@@ -10,6 +10,8 @@
 
 namespace runner_commands {
 
-std::span<const TStatementRow> ConditionalStatements();  // conditional_commands.cpp
+std::span<const TStatementRow> ConditionalStatements();      // conditional_commands.cpp
+std::span<const TStatementRow> ConditionalSendStatements();  // conditional_send.cpp
+std::span<const TStatementRow> IncrementalStatements();      // incremental_commands.cpp
 
 }  // namespace runner_commands

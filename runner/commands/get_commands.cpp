@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/file_info.h"
+#include "runner/commands/file_transfer.h"
 #include "runner/commands/ftp_family.h"
 #include "runner/commands/transfer_helpers.h"
 #include "runner/core/local_files.h"
@@ -35,11 +36,6 @@ std::string ErrorPrefix(TGetKind kind) {
     case TGetKind::Append: return "Error during Append-GET: ";
   }
   return {};
-}
-
-void WriteError(runner::TScriptOltavo& runner, const std::string& text) {
-  runner.Success = false;
-  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + text);
 }
 
 // The size of exactly this local file (no mask reading of "*" or "?"); nullopt when absent.
@@ -72,25 +68,6 @@ class TResumeInfo {
   int slot_ = -1;
 };
 
-// One download under the transfer guard, the run's mode pushed and told first. The guard
-// sets Success false when it cancels: that is a failure whatever the engine says.
-engine::TFtpOutcome DownloadOne(const TStatementCall& call, const std::string& remote, const std::string& local,
-                                std::int64_t size, TGetKind kind) {
-  TFtpConnection& ftp = Ftp(call);
-  const TTransferScope scope(ftp);
-  ftp.FTP.CurrentFileSize = size;
-  ftp.ArmTransferTimeout(call.runner.TransferTimeout);
-  SetTransferMode(ftp);
-  WriteModeLine(call.runner, ftp);
-  ftp.AnswerAppend = kind == TGetKind::Append;
-  engine::TFtpOutcome outcome = ftp.FTP.DownloadFile(remote, local);
-  if (outcome.Ok && !call.runner.Success) {
-    outcome.Ok = false;
-    outcome.Text = "Transfer cancelled: no progress";
-  }
-  return outcome;
-}
-
 // MOVETOLOCAL's delete follows a download the engine confirmed, and only when the local copy
 // has the listed size (binary mode: ASCII may change line ends, so sizes differ there).
 bool DeleteMovedSource(const TStatementCall& call, const std::string& remote, const std::string& local,
@@ -100,7 +77,7 @@ bool DeleteMovedSource(const TStatementCall& call, const std::string& remote, co
   if (listed && ftp.TransferBinary) {
     const std::int64_t got = ExactLocalSize(local).value_or(-1);
     if (got != *listed) {
-      WriteError(call.runner, prefix + remote + ": the local copy has " + std::to_string(got) +
+      WriteFailure(call.runner, prefix + remote + ": the local copy has " + std::to_string(got) +
                                   " bytes, the server listed " + std::to_string(*listed) +
                                   "; the remote file is kept");
       return false;
@@ -115,7 +92,8 @@ bool DeleteMovedSource(const TStatementCall& call, const std::string& remote, co
 // One file of a GET, MOVETOLOCAL or APPEND-GET; false after a failure, already reported.
 bool GetOne(const TStatementCall& call, TGetKind kind, const std::string& remote, const std::string& local,
             std::optional<std::int64_t> listed) {
-  const engine::TFtpOutcome outcome = DownloadOne(call, remote, local, listed.value_or(0), kind);
+  const engine::TFtpOutcome outcome =
+      GuardedDownload(call, remote, local, listed.value_or(0), kind == TGetKind::Append);
   if (!outcome.Ok) {
     ReportFailure(call.runner, ErrorPrefix(kind) + remote + ": ", outcome);
     return false;
@@ -127,12 +105,6 @@ struct TRemoteFile {
   std::string name;
   std::optional<std::int64_t> size;
 };
-
-std::optional<std::int64_t> ListedSize(const engine::MFtpFileInfo& entry) {
-  const auto size = engine::SizeValue(entry.Size);
-  if (!size || *size > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-  return static_cast<std::int64_t>(*size);
-}
 
 // The files (not directories) of the current remote directory matching `mask`, from one full
 // listing; nullopt when the listing failed (reported).
@@ -171,7 +143,7 @@ void GetMatching(const TStatementCall& call, TGetKind kind, const std::string& f
   for (const TRemoteFile& file : *files) {
     const std::optional<std::string> name = LocalNameOf(file.name);
     if (!name) {
-      WriteError(runner, ErrorPrefix(kind) + "\"" + file.name + "\" is not a safe local file name, skipped");
+      WriteFailure(runner, ErrorPrefix(kind) + "\"" + file.name + "\" is not a safe local file name, skipped");
       failed = true;
       continue;
     }
@@ -188,7 +160,7 @@ void GetSingle(const TStatementCall& call, TGetKind kind, const std::string& fir
   runner.WriteTranscript(TranscriptKind::trExecution,
                          "   ---> " + runner::DateStamp() + ": Retrieving " + first + " to " + local);
   if (second.empty() && !LocalNameOf(namePart)) {
-    WriteError(runner, ErrorPrefix(kind) + "\"" + first + "\" names no file");
+    WriteFailure(runner, ErrorPrefix(kind) + "\"" + first + "\" names no file");
     return;
   }
   const TRemoteDirScope remoteDir(call, first);
@@ -244,7 +216,7 @@ void ResumeGet(const TStatementCall& call) {
   const bool skipped = told.cannotResume && !ftp.FTP.CanResume();
   const bool sizeDiffers = size && ftp.TransferBinary && ExactLocalSize(local).value_or(-1) != *size;
   if (!outcome.Ok || !runner.Success || skipped || sizeDiffers) {
-    WriteError(runner, runner::DateStamp() + ": FAILED Retrieving " + name + " to " + local);
+    WriteFailure(runner, runner::DateStamp() + ": FAILED Retrieving " + name + " to " + local);
     return;
   }
   if (told.nothingToDo)

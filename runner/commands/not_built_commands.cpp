@@ -1,7 +1,6 @@
-// The statements this version recognises but does not carry out: the tree, conditional, mail
-// and listing families, the server's file operations, the editor statements and the remote
-// parts of the system family. Each fails with one error line naming it until its family is
-// built; IF conditions about remote files answer false meanwhile.
+// The statements this version recognises but does not carry out: the mail family, the editor
+// statements and the remote parts of the system family. Each fails with one error line naming
+// it until its family is built.
 #include "runner/commands/statement_table.h"
 
 namespace runner_commands {
@@ -18,11 +17,6 @@ void NotAvailable(const TStatementCall& call) {
 namespace {
 
 constexpr TStatementRow kRows[] = {
-    // Conditional
-    {.keyword = TKeyword::SENDIFNEWER, .run = NotAvailable},
-    {.keyword = TKeyword::SENDIFOLDER, .run = NotAvailable},
-    {.keyword = TKeyword::INCREMENTAL_GET, .run = NotAvailable},
-    {.keyword = TKeyword::INCREMENTAL_SEND, .run = NotAvailable},
     // Mail
     {.keyword = TKeyword::SENDEMAIL, .run = NotAvailable},
     {.keyword = TKeyword::ADDATTACHMENT, .run = NotAvailable},

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "runner/commands/file_transfer.h"
 #include "runner/commands/ftp_family.h"
 #include "runner/commands/transfer_helpers.h"
 #include "runner/core/local_files.h"
@@ -40,14 +41,6 @@ std::string LocalNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The remote name an upload gets: case forcing changes the file name, never the directories
-// on the way to it.
-std::string ForcedRemote(const TFtpConnection& ftp, const std::string& remote) {
-  const size_t slash = remote.rfind('/');
-  if (slash == std::string::npos) return ForcedName(ftp, remote);
-  return remote.substr(0, slash + 1) + ForcedName(ftp, remote.substr(slash + 1));
-}
-
 struct TSendArguments {
   std::string local;   // the local file or mask, as a path
   std::string remote;  // the remote file (single) or directory (wildcard), as written
@@ -58,20 +51,6 @@ TSendArguments SendArguments(const TStatementCall& call) {
   TSendArguments args{runner::MakeLocalPath(first, call.runner.CurrentLocalDir), second};
   if (args.remote.empty() && !IsWildcard(args.local)) args.remote = LocalNamePart(args.local);
   return args;
-}
-
-// One upload as every command runs it: the size for the progress display, the mode, the
-// transfer guard and the answers of the resume question for this upload only.
-engine::TFtpOutcome Upload(const TStatementCall& call, const std::string& local, const std::string& remote,
-                           bool append, bool resume = false, std::int64_t resumeOffset = 0) {
-  TFtpConnection& ftp = Ftp(call);
-  ftp.FTP.CurrentFileSize = std::max<long long>(runner::LocalFileSize(local), 0);
-  SetTransferMode(ftp);
-  WriteModeLine(call.runner, ftp);
-  const TTransferScope answers(ftp, append, resume, resumeOffset);
-  ftp.ArmTransferTimeout(call.runner.TransferTimeout);
-  if (resumeOffset > 0) Line(call.runner, TranscriptKind::trExecution, "Send resuming at " + std::to_string(resumeOffset));
-  return ftp.FTP.UploadFile(local, remote);
 }
 
 // Deletes the source of a confirmed upload; false (with Success false and a line) when it stays.
@@ -88,29 +67,12 @@ void SendSingle(const TStatementCall& call, const TSendArguments& args, const ch
   const std::string remote = ForcedRemote(Ftp(call), args.remote);
   Line(call.runner, TranscriptKind::trExecution,
        runner::DateStamp() + ": " + verb + " " + args.local + " to " + remote);
-  const engine::TFtpOutcome outcome = Upload(call, args.local, remote, append);
+  const engine::TFtpOutcome outcome = GuardedUpload(call, args.local, remote, append);
   if (!outcome.Ok) {
     ReportFailure(call.runner, "Error during " + Keyword(call) + ": " + args.local + " to " + remote + ": ", outcome);
     return;
   }
   if (after == TAfterUpload::DeleteSource) DeleteLocalSource(call.runner, args.local);
-}
-
-// The ordinary files of `dir` whose names match `mask`, sorted by name so that a run uploads
-// in the same order on every file system. Directories, and hidden files (a leading "."), are
-// left out. nullopt when the folder cannot be read.
-std::optional<std::vector<std::string>> LocalMatchingFiles(const std::string& dir, const std::string& mask) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code typeEc;
-    if (name.empty() || name[0] == '.' || !it->is_regular_file(typeEc) || typeEc) continue;
-    if (MatchesMask(name, mask)) names.push_back(name);
-  }
-  if (ec) return std::nullopt;
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Every local file matching the mask goes to the remote directory (the current one when
@@ -123,9 +85,7 @@ void SendMatchingFiles(const TStatementCall& call, const TSendArguments& args, c
   if (remoteDir.size() > 1 && remoteDir.back() == '/') remoteDir.pop_back();
   Line(runner, TranscriptKind::trExecution, runner::DateStamp() + ": " + verb + " " + args.local + " to " + remoteDir);
 
-  const size_t slash = args.local.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : args.local.substr(0, slash);
-  const std::string mask = args.local.substr(slash + 1);
+  const auto [dir, mask] = SplitLocalMask(args.local);
   const auto names = LocalMatchingFiles(dir, mask);
   if (!names) {
     runner.Success = false;
@@ -140,8 +100,8 @@ void SendMatchingFiles(const TStatementCall& call, const TSendArguments& args, c
     if (!remoteDir.empty()) remote = remoteDir + (remoteDir.back() == '/' ? "" : "/") + remote;
     runner.WriteTranscript(TranscriptKind::trExecution,
                            "                       Processing:  " + name + " to " + remote);
-    const std::string path = (dir == "/" ? "" : dir) + "/" + name;
-    const engine::TFtpOutcome outcome = Upload(call, path, remote, append);
+    const std::string path = LocalJoin(dir, name);
+    const engine::TFtpOutcome outcome = GuardedUpload(call, path, remote, append);
     if (!outcome.Ok) {
       failed = true;
       runner.WriteTranscript(TranscriptKind::trAlways, "                       Failed:  " + name + " to " + remote);
@@ -195,7 +155,7 @@ void RESUME_SEND(const TStatementCall& call) {
          "Nothing to do: " + remote + " is complete on the server (" + std::to_string(offset) + " bytes)");
     return;
   }
-  const engine::TFtpOutcome outcome = Upload(call, args.local, scope.Name(), false, true, offset);
+  const engine::TFtpOutcome outcome = GuardedUpload(call, args.local, scope.Name(), false, true, offset);
   if (!outcome.Ok)
     ReportFailure(runner, "Error during " + Keyword(call) + ": " + args.local + " to " + remote + ": ", outcome);
 }

@@ -71,9 +71,13 @@ std::string OutcomeMessage(const engine::TFtpOutcome& outcome) {
   return text;
 }
 
-void ReportFailure(runner::TScriptOltavo& runner, const std::string& prefix, const engine::TFtpOutcome& outcome) {
+void WriteFailure(runner::TScriptOltavo& runner, const std::string& text) {
   runner.Success = false;
-  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + prefix + OutcomeMessage(outcome));
+  runner.WriteTranscript(TranscriptKind::trAlways, "   ---> " + text);
+}
+
+void ReportFailure(runner::TScriptOltavo& runner, const std::string& prefix, const engine::TFtpOutcome& outcome) {
+  WriteFailure(runner, prefix + OutcomeMessage(outcome));
 }
 
 TRemoteDirScope::TRemoteDirScope(const TStatementCall& call, std::string_view remoteArgument)

@@ -41,6 +41,8 @@ void SetTransferMode(TFtpConnection& ftp);
 
 // The failure of an operation as one text: the engine's message and the server's reply.
 std::string OutcomeMessage(const engine::TFtpOutcome& outcome);
+// Success false and "   ---> " + text (trAlways).
+void WriteFailure(runner::TScriptOltavo& runner, const std::string& text);
 // Success false and "   ---> " + prefix + OutcomeMessage (trAlways).
 void ReportFailure(runner::TScriptOltavo& runner, const std::string& prefix, const engine::TFtpOutcome& outcome);
 

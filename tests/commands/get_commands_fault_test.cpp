@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "fake_ftp_login.h"
 #include "test_support/fake_ftp.h"
 
 // GCC 12 warns about members a designated initializer leaves to their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+using testing_support::ConnectFake;
 using testing_support::TCommandRunner;
 using testing_support::TFakeFtp;
 using testing_support::TTempDir;
@@ -24,11 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The login, whatever probes it makes, and the TYPE changes, answered as they come.
-const std::string kLogin =
-    "< 220 fake ready\n> USER anna\n< 331 Password\n> PASS secret\n< 230 In\n"
-    "allow SYST => 215 UNIX Type: L8\nallow REST 0 => 350 Restarting at 0\n"
-    "allow PWD => 257 \"/\" is the current directory\nallow TYPE * => 200 Type set\n";
+const std::string& kLogin = testing_support::kFakeLogin;
 
 std::string Entry(const std::string& name, size_t size) {
   return "data line -rw-r--r-- 1 u g " + std::to_string(size) + " Jan 01 2024 " + name + "\n";
@@ -40,19 +38,6 @@ std::string Retr(const std::string& name, size_t size, const std::string& body) 
   return "> PASV\npasv\n> RETR " + name + "\n< 150 Opening BINARY mode data connection for " + name + " (" +
          std::to_string(size) + " bytes)\n" + body;
 }
-// The runner's engine logged in to the fake server (passive, as anna), each reply awaited for
-// `replyTimeOut` seconds.
-engine::TFtpOutcome ConnectFake(TCommandRunner& r, const TFakeFtp& server, int replyTimeOut) {
-  engine::TZrNMFTP& ftp = r.Ftp().FTP;
-  ftp.SetServer("127.0.0.1");
-  ftp.Port = static_cast<std::uint16_t>(server.Port());
-  ftp.Username = "anna";
-  ftp.Password = "secret";
-  ftp.Passive = true;
-  ftp.ReplyTimeOut = replyTimeOut;
-  return ftp.ConnectAndWait();
-}
-
 const std::string kWhole = "data bytes 5000\ndata close\n< 226 Done\n";
 const std::string kOld = "old content of the target";
 

@@ -34,6 +34,9 @@ TEST(ScriptKeywords, FirstMatchDecides) {
       {"#include x.ftp", TKeyword::INCLUDE},
       {"NEXT i", TKeyword::NEXT},
       {"BEEPER", TKeyword::BEEP},
+      {"SENDIFNEWER *.txt /in", TKeyword::SENDIFNEWER},
+      {"sendifnew *.txt /in", TKeyword::SENDIFNEW},
+      {"SENDIFOLDER *.txt /in", TKeyword::SENDIFOLDER},
   };
   for (const auto& c : cases) {
     const TKeywordRow* row = RecognizeKeyword(c.statement);

@@ -1,0 +1,91 @@
+#include "runner/commands/file_transfer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "runner/commands/transfer_helpers.h"
+#include "runner/core/local_files.h"
+#include "runner/core/transcript.h"
+
+namespace runner_commands {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `transfer` with this transfer's answers, size, mode and guard; the answers are reset
+// and the guard disarmed however it ends.
+template <class TTransfer>
+engine::TFtpOutcome Guarded(const TStatementCall& call, std::int64_t size, bool append, bool resume,
+                            std::int64_t resumeOffset, TTransfer transfer) {
+  TFtpConnection& ftp = Ftp(call);
+  const TTransferScope scope(ftp, append, resume, resumeOffset);
+  ftp.FTP.CurrentFileSize = size;
+  SetTransferMode(ftp);
+  WriteModeLine(call.runner, ftp);
+  ftp.ArmTransferTimeout(call.runner.TransferTimeout);
+  engine::TFtpOutcome outcome = transfer(ftp.FTP);
+  if (outcome.Ok && !call.runner.Success) {
+    outcome.Ok = false;
+    outcome.Text = "Transfer cancelled: no progress";
+  }
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ListedSize(const engine::MFtpFileInfo& entry) {
+  const auto size = engine::SizeValue(entry.Size);
+  if (!size || *size > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+  return static_cast<std::int64_t>(*size);
+}
+
+engine::TFtpOutcome GuardedDownload(const TStatementCall& call, std::string_view remote, std::string_view local,
+                                    std::int64_t size, bool append) {
+  return Guarded(call, size, append, false, 0,
+                 [&](engine::TZrNMFTP& ftp) { return ftp.DownloadFile(remote, local); });
+}
+
+engine::TFtpOutcome GuardedUpload(const TStatementCall& call, const std::string& local, std::string_view remote,
+                                  bool append, bool resume, std::int64_t resumeOffset) {
+  const std::int64_t size = std::max<long long>(runner::LocalFileSize(local), 0);
+  return Guarded(call, size, append, resume, resumeOffset, [&](engine::TZrNMFTP& ftp) {
+    if (resumeOffset > 0)
+      call.runner.WriteTranscript(runner::TranscriptKind::trExecution,
+                                  "   ---> Send resuming at " + std::to_string(resumeOffset));
+    return ftp.UploadFile(local, remote);
+  });
+}
+
+std::string ForcedRemote(const TFtpConnection& ftp, const std::string& remote) {
+  const size_t slash = remote.rfind('/');
+  if (slash == std::string::npos) return ForcedName(ftp, remote);
+  return remote.substr(0, slash + 1) + ForcedName(ftp, remote.substr(slash + 1));
+}
+
+TLocalMask SplitLocalMask(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string LocalJoin(const std::string& dir, const std::string& name) {
+  return (dir == "/" ? "" : dir) + "/" + name;
+}
+
+std::optional<std::vector<std::string>> LocalMatchingFiles(const std::string& dir, const std::string& mask) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeEc;
+    if (name.empty() || name[0] == '.' || !it->is_regular_file(typeEc) || typeEc) continue;
+    if (MatchesMask(name, mask)) names.push_back(name);
+  }
+  if (ec) return std::nullopt;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace runner_commands
