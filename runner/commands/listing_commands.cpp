@@ -111,7 +111,8 @@ void RemoteList(const TStatementCall& call) {
   engine::TZrNMFTP& ftp = Ftp(call).FTP;
   const TRemoteDirScope folder(call, call.argument);
   const std::string mask = folder.Name().empty() ? "*" : folder.Name();
-  engine::TFtpOutcome listed{.Ok = false};
+  engine::TFtpOutcome listed;
+  listed.Ok = false;
   if (folder.Ok()) {
     listed = ftp.ListDirectory("");
     if (!listed.Ok) ReportFailure(runner, "Error: Unable to list the remote directory: ", listed);

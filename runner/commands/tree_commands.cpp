@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/file_info.h"
+#include "runner/commands/file_transfer.h"
 #include "runner/commands/ftp_family.h"
 #include "runner/commands/transfer_helpers.h"
 #include "runner/commands/tree_walk.h"
@@ -106,21 +107,12 @@ struct TTree {
     Error("Error: Unable to change back to the remote directory " + dir + ": the tree walk ends");
     aborted = true;
   }
-  // One transfer under the guard; the guard's cancel is a failure whatever the engine says.
+  // One transfer with Success as its result: the transfer guard tells its cancel by setting
+  // Success false, so it starts true.
   template <class TTransfer>
-  engine::TFtpOutcome Guarded(std::int64_t size, TTransfer transfer) {
-    TFtpConnection& c = ftp();
+  engine::TFtpOutcome Transferred(TTransfer transfer) {
     call.runner.Success = true;
-    c.FTP.CurrentFileSize = size;
-    SetTransferMode(c);
-    WriteModeLine(call.runner, c);
-    c.ArmTransferTimeout(call.runner.TransferTimeout);
-    engine::TFtpOutcome outcome = transfer(c.FTP);
-    c.DisarmTransferTimeout();
-    if (outcome.Ok && !call.runner.Success) {
-      outcome.Ok = false;
-      outcome.Text = "Transfer cancelled: no progress";
-    }
+    const engine::TFtpOutcome outcome = transfer();
     if (!outcome.Ok) call.runner.Success = false;
     return outcome;
   }
@@ -128,11 +120,6 @@ struct TTree {
 
 // --- GETTREE ------------------------------------------------------------------------------
 
-std::optional<std::int64_t> ListedSize(const engine::MFtpFileInfo& entry) {
-  const auto size = engine::SizeValue(entry.Size);
-  if (!size || *size > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-  return static_cast<std::int64_t>(*size);
-}
 
 struct TListed {
   std::vector<std::pair<std::string, std::optional<std::int64_t>>> files;
@@ -150,7 +137,7 @@ void GetFile(TTree& t, const std::string& here, const std::string& name, std::op
   if (t.onlyNew && size && runner::LocalFileSize(target) >= *size) return;
   t.Info(runner::DateStamp() + ": Downloading " + Join(here, name) + "  " + target);
   const engine::TFtpOutcome outcome =
-      t.Guarded(size.value_or(0), [&](engine::TZrNMFTP& ftp) { return ftp.DownloadFile(name, target); });
+      t.Transferred([&] { return GuardedDownload(t.call, name, target, size.value_or(0)); });
   if (!outcome.Ok) t.Failed("ERROR Downloading " + Join(here, name) + ": " + OutcomeMessage(outcome));
 }
 
@@ -288,9 +275,7 @@ void SendFile(TTree& t, const std::string& here, const std::string& localDir, co
     }
   }
   t.Info(runner::DateStamp() + ": Uploading " + Join(here, remoteName));
-  const engine::TFtpOutcome outcome = t.Guarded(std::max<long long>(localSize, 0), [&](engine::TZrNMFTP& ftp) {
-    return ftp.UploadFile(path, remoteName);
-  });
+  const engine::TFtpOutcome outcome = t.Transferred([&] { return GuardedUpload(t.call, path, remoteName); });
   if (!outcome.Ok) {
     t.Failed("ERROR Uploading " + path + " to " + Join(here, remoteName) + ": " + OutcomeMessage(outcome));
   }
