@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/file_info.h"
-#include "engine/ftp_paths.h"
 #include "runner/commands/listing_family.h"
 #include "runner/commands/listing_variables.h"
 #include "runner/commands/transfer_helpers.h"
