@@ -4,16 +4,14 @@
 // the server says it now is), never enters a directory twice, stays below the tree it was
 // asked to delete (a link to elsewhere is deleted as an entry, never followed) and fails when
 // any deletion failed, naming each.
-#include <algorithm>
-#include <set>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/ftp_paths.h"
 #include "runner/commands/ftp_family.h"
 #include "runner/commands/transfer_helpers.h"
+#include "runner/commands/tree_walk.h"
 #include "runner/core/text_routines.h"
 #include "runner/core/transcript.h"
 #include "support/text.h"
@@ -25,39 +23,10 @@ using support::TKeyword;
 
 namespace {
 
-// `path` made absolute against `current`, with "." and ".." segments and repeated "/" resolved.
-std::string AbsoluteRemotePath(std::string_view current, std::string_view path) {
-  const std::string joined = path.starts_with('/') ? std::string(path) : std::string(current) + "/" + std::string(path);
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= joined.size()) {
-    const size_t end = std::min(joined.find('/', start), joined.size());
-    const std::string part = joined.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string result;
-  for (const std::string& part : parts) result += "/" + part;
-  return result.empty() ? "/" : result;
-}
-
-// True when `dir` is `path` or lies below it.
-bool IsWithin(std::string_view dir, std::string_view path) {
-  if (path == "/") return true;
-  return dir == path || (dir.starts_with(path) && dir.size() > path.size() && dir[path.size()] == '/');
-}
-
-std::string Join(std::string_view dir, std::string_view name) {
-  return dir == "/" ? "/" + std::string(name) : std::string(dir) + "/" + std::string(name);
-}
-
 class TTreeDelete {
  public:
-  TTreeDelete(const TStatementCall& call, std::string root) : call_(call), ftp_(Ftp(call).FTP), root_(std::move(root)) {}
+  TTreeDelete(const TStatementCall& call, std::string root)
+      : call_(call), ftp_(Ftp(call).FTP), walk_(ftp_), root_(std::move(root)) {}
 
   // Deletes what is below root_ and then root_; the number of entries that failed.
   int Run() {
@@ -84,6 +53,11 @@ class TTreeDelete {
     call_.runner.WriteTranscript(TranscriptKind::trAlways, "   ---> Error during REMOTE-DELTREE: " + what);
   }
 
+  bool NotEntered(const std::string& dir, const std::string& at) {
+    Failed(dir + " leads to " + at + ", which is outside the tree or already visited; not entered");
+    return false;
+  }
+
   void RemoveDirectory(const std::string& dir) {
     if (Stopped()) {
       Failed("stopped before " + dir + " was removed");
@@ -97,16 +71,15 @@ class TTreeDelete {
   // entered (then nothing in it was touched).
   bool DeleteBelow(const std::string& dir) {
     if (Stopped()) return false;
-    const engine::TFtpOutcome changed = ftp_.ChangeDirectory(dir);
-    if (!changed.Ok) {
-      Failed("unable to enter " + dir, changed);
-      return false;
+    const TRemoteWalk::TEntered entered = walk_.Enter(dir);
+    switch (entered.result) {
+      case TRemoteWalk::TEnter::Refused: Failed("unable to enter " + dir, entered.outcome); return false;
+      case TRemoteWalk::TEnter::Visited: return NotEntered(dir, entered.dir);
+      case TRemoteWalk::TEnter::Entered: break;
     }
-    const std::string at = ftp_.GetCurrentDirectory();
-    if (!IsWithin(at, root_) || !visited_.insert(at).second) {
-      Failed(dir + " leads to " + at + ", which is outside the tree or already visited; not entered");
-      return false;
-    }
+    // A link out of the tree is not followed: nothing there is touched.
+    if (!IsWithin(entered.dir, root_)) return NotEntered(dir, entered.dir);
+    const std::string& at = entered.dir;
     const engine::TFtpOutcome listed = ftp_.ListDirectory("");
     if (!listed.Ok) {
       Failed("unable to list " + dir, listed);
@@ -138,8 +111,8 @@ class TTreeDelete {
 
   const TStatementCall& call_;
   engine::TZrNMFTP& ftp_;
+  TRemoteWalk walk_;
   const std::string root_;
-  std::set<std::string> visited_;
   int failures_ = 0;
 };
 

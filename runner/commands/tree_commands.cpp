@@ -31,10 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Join(const std::string& dir, const std::string& name) {
-  return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + name;
-}
-
 // A local argument as an absolute path: relative ones ("src/*" too) below the current local
 // folder, since the walk never changes the process's working directory.
 std::string AbsoluteLocal(const runner::TScriptOltavo& runner, const std::string& text) {

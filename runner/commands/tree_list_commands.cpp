@@ -6,21 +6,18 @@
 // and ends when that fails: listing on from an unknown directory could loop or mislabel.
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "engine/file_info.h"
-#include "engine/ftp_paths.h"
 #include "runner/commands/listing_family.h"
 #include "runner/commands/listing_variables.h"
 #include "runner/commands/transfer_helpers.h"
+#include "runner/commands/tree_walk.h"
 #include "runner/core/local_files.h"
 #include "runner/core/text_routines.h"
 #include "runner/core/transcript.h"
-#include "support/text.h"
 
 namespace runner_commands {
 
@@ -28,11 +25,6 @@ using runner::TranscriptKind;
 using support::TKeyword;
 
 namespace {
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
 
 void Found(runner::TScriptOltavo& runner, const std::string& what) {
   runner.WriteTranscript(TranscriptKind::trExecution, "   ---> " + runner::DateStamp() + ": Found " + what);
@@ -68,16 +60,15 @@ struct TTreeCounts {
 
 // ---- remote ----
 
-struct TRemoteWalk {
+struct TRemoteTree {
   const TStatementCall& call;
   engine::TZrNMFTP& ftp;
   std::string mask;
   TTreeCounts& counts;
-  std::set<std::string> visited;
+  TRemoteWalk walk{ftp};
 
   // Lists `dir` (the server's current directory); false when the walk must end.
   bool Walk(const std::string& dir) {
-    visited.insert(dir);
     const engine::TFtpOutcome listed = ftp.ListDirectory("");
     if (!listed.Ok) {
       ReportFailure(call.runner, "Error: Unable to list the remote directory " + dir + ": ", listed);
@@ -105,27 +96,25 @@ struct TRemoteWalk {
 
   // Walks the subfolder `name` of `dir` and comes back; false when the walk must end.
   bool Enter(const std::string& dir, const std::string& name) {
-    const engine::TFtpOutcome changed = ftp.ChangeDirectory(Join(dir, name));
-    if (!changed.Ok) {
-      ReportFailure(call.runner, "Error: Unable to change the remote directory to " + Join(dir, name) +
-                                     ", skipped: ", changed);
-      return ftp.Connected() && Back(dir);
+    const std::string path = Join(dir, name);
+    const TRemoteWalk::TEntered entered = walk.Enter(path);
+    switch (entered.result) {
+      case TRemoteWalk::TEnter::Refused:
+        ReportFailure(call.runner, "Error: Unable to change the remote directory to " + path + ", skipped: ",
+                      entered.outcome);
+        return ftp.Connected();
+      case TRemoteWalk::TEnter::Visited:
+        WalkError(call.runner, path + " leads to " + entered.dir + ", not entered");
+        return Back(dir);
+      case TRemoteWalk::TEnter::Entered: break;
     }
-    const std::string now = ftp.GetCurrentDirectory();
-    bool ok = true;
-    if (now.empty() || visited.count(now) != 0) {
-      WalkError(call.runner, Join(dir, name) + " leads to " + (now.empty() ? "an unknown directory" : now) +
-                                 ", not entered");
-    } else {
-      ok = Walk(now);
-    }
+    const bool ok = Walk(entered.dir);
     return Back(dir) && ok;
   }
 
   bool Back(const std::string& dir) {
-    const engine::TFtpOutcome back = ftp.ChangeDirectory(dir);
-    if (back.Ok && ftp.GetCurrentDirectory() == dir) return true;
-    ReportFailure(call.runner, "Error: Unable to change back to the remote directory " + dir + ", walk ended: ", back);
+    if (walk.Back(dir)) return true;
+    WalkError(call.runner, "Unable to change back to the remote directory " + dir + ", walk ended");
     return false;
   }
 };
@@ -138,21 +127,21 @@ void RemoteTreeList(const TStatementCall& call) {
   if (RequireConnection(call)) {
     engine::TZrNMFTP& ftp = Ftp(call).FTP;
     const bool hasDir = call.argument.find('/') != std::string::npos;
-    TRemoteWalk walk{call, ftp, RemoteNamePart(call.argument), counts, {}};
-    if (!hasDir) walk.mask = call.argument;
-    if (walk.mask.empty()) walk.mask = "*.*";
-    std::string start = ftp.GetCurrentDirectory();
-    if (start.empty() && ftp.Quote("PWD")) start = engine::QuotedDirectory(ftp.LastLineRecv);
+    TRemoteTree tree{call, ftp, hasDir ? RemoteNamePart(call.argument) : call.argument, counts};
+    if (tree.mask.empty()) tree.mask = "*.*";
+    const std::string start = tree.walk.Here();
     if (start.empty()) {
       WalkError(runner, "Unable to tell the remote directory");
     } else if (!hasDir) {
-      walk.Walk(start);
-    } else if (const engine::TFtpOutcome changed = ftp.ChangeDirectory(RemoteDirPart(call.argument)); !changed.Ok) {
+      tree.walk.Mark(start);
+      tree.Walk(start);
+    } else if (const TRemoteWalk::TEntered top = tree.walk.Enter(RemoteDirPart(call.argument));
+               top.result == TRemoteWalk::TEnter::Refused) {
       ReportFailure(runner, "Error: Unable to change the remote directory to " + RemoteDirPart(call.argument) + ": ",
-                    changed);
+                    top.outcome);
     } else {
-      walk.Walk(ftp.GetCurrentDirectory());
-      walk.Back(start);
+      tree.Walk(top.dir);
+      tree.Back(start);
     }
   }
   runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Remote file tree list contains " +
@@ -162,18 +151,11 @@ void RemoteTreeList(const TStatementCall& call) {
 
 // ---- local ----
 
-struct TLocalWalk {
+struct TLocalTree {
   const TStatementCall& call;
   std::string mask;
   TTreeCounts& counts;
-  std::set<std::pair<dev_t, ino_t>> visited;
-
-  std::string Forced(std::string name) const {
-    const TFtpConnection& ftp = Ftp(call);
-    if (ftp.ForceLower) return support::LowerCase(name);
-    if (ftp.ForceUpper) return support::UpperCase(name);
-    return name;
-  }
+  TLocalWalk walk;
 
   // `shown` is the folder as paths show it ("" for the current local folder), `real` as it is
   // opened. False when the run is being stopped.
@@ -190,7 +172,7 @@ struct TLocalWalk {
         call.runner.WriteTranscript(TranscriptKind::trExecution, "   ---> " + Join(shown, name) +
                                                                      " is a link to a folder, not followed");
       } else if (MatchesMask(name, mask)) {
-        const std::string path = Join(shown, Forced(name));
+        const std::string path = Join(shown, ForcedName(Ftp(call), name));
         Found(call.runner, path);
         counts.File(path, st->date, std::to_string(st->size));
       }
@@ -201,8 +183,7 @@ struct TLocalWalk {
       const std::string path = Join(shown, name);
       Found(call.runner, path);
       counts.Dir(path);
-      const std::optional<TLocalStat> st = StatLocal(Join(real, name), false);
-      if (!st || !visited.insert({st->device, st->inode}).second) {
+      if (!walk.FirstVisit(Join(real, name))) {
         WalkError(call.runner, path + " was listed already, not entered");
         continue;
       }
@@ -220,11 +201,10 @@ void LocalTreeList(const TStatementCall& call) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
   runner.WriteTranscript(TranscriptKind::trExecution, "   ---> Reading local file tree list " + dir + "!");
-  TLocalWalk walk{call, path.substr(slash + 1), counts, {}};
-  if (walk.mask.empty()) walk.mask = "*.*";
-  if (const std::optional<TLocalStat> st = StatLocal(dir, true); st && st->isDir) {
-    walk.visited.insert({st->device, st->inode});
-    walk.Walk(dir, dir);
+  TLocalTree tree{call, path.substr(slash + 1), counts, {}};
+  if (tree.mask.empty()) tree.mask = "*.*";
+  if (const std::optional<TLocalStat> st = StatLocal(dir, true); st && st->isDir && tree.walk.FirstVisit(dir)) {
+    tree.Walk(dir, dir);
   } else {
     WalkError(runner, "Unable to read the local folder " + dir);
   }

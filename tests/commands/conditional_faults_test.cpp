@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "command_runner.h"
-#include "fake_ftp_login.h"
+#include "fake_ftp_fixture.h"
 #include "test_support/fake_ftp.h"
 
 using testing_support::TCommandRunner;

@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "command_runner.h"
-#include "fake_ftp_login.h"
-#include "test_support/fake_ftp.h"
+#include "fake_ftp_fixture.h"
 
 // GCC 12 warns about members a designated initializer leaves to their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 using testing_support::ConnectFake;
+using testing_support::FakeEntry;
+using testing_support::FakeList;
+using testing_support::FakeRetr;
+using testing_support::kFakeLogin;
 using testing_support::TCommandRunner;
 using testing_support::TFakeFtp;
 using testing_support::TTempDir;
@@ -26,18 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string& kLogin = testing_support::kFakeLogin;
-
-std::string Entry(const std::string& name, size_t size) {
-  return "data line -rw-r--r-- 1 u g " + std::to_string(size) + " Jan 01 2024 " + name + "\n";
-}
-std::string List(const std::string& entries) {
-  return "> PASV\npasv\n> LIST\n< 150 Here\n" + entries + "data close\n< 226 Done\n";
-}
-std::string Retr(const std::string& name, size_t size, const std::string& body) {
-  return "> PASV\npasv\n> RETR " + name + "\n< 150 Opening BINARY mode data connection for " + name + " (" +
-         std::to_string(size) + " bytes)\n" + body;
-}
 const std::string kWhole = "data bytes 5000\ndata close\n< 226 Done\n";
 const std::string kOld = "old content of the target";
 
@@ -56,8 +47,9 @@ struct TFaultCase {
 const std::vector<TFaultCase> kCases = {
     {.name = "hostile listing: unsafe names skipped with a line",
      .statement = "GET *.txt",
-     .script = List(Entry("../x.txt", 5) + Entry("/etc/x.txt", 5) + Entry("a\\\\b.txt", 5) + Entry("ok.txt", 5)) +
-               Retr("ok.txt", 5, "data send hello\ndata close\n< 226 Done\n"),
+     .script = FakeList(FakeEntry("../x.txt", 5) + FakeEntry("/etc/x.txt", 5) + FakeEntry("a\\\\b.txt", 5) +
+                        FakeEntry("ok.txt", 5)) +
+               FakeRetr("ok.txt", 5, "data send hello\ndata close\n< 226 Done\n"),
      .outcome = "failed",
      .lines = {"Error during GET: \"../x.txt\" is not a safe local file name, skipped",
                "Error during GET: \"/etc/x.txt\" is not a safe local file name, skipped",
@@ -65,36 +57,38 @@ const std::vector<TFaultCase> kCases = {
      .after = {{"ok.txt", "hello"}, {"../x.txt", std::nullopt}, {"x.txt", std::nullopt}}},
     {.name = "transfer cut over an existing file: old content kept",
      .statement = "GET a.bin",
-     .script = List(Entry("a.bin", 5000)) +
-               Retr("a.bin", 5000, "data bytes 2000\ndata close\n< 426 Connection closed; transfer aborted\n"),
+     .script = FakeList(FakeEntry("a.bin", 5000)) +
+               FakeRetr("a.bin", 5000, "data bytes 2000\ndata close\n< 426 Connection closed; transfer aborted\n"),
      .outcome = "failed",
      .lines = {"Error during GET: a.bin: "},
      .before = {{"a.bin", kOld}},
      .after = {{"a.bin", kOld}}},
     {.name = "move of a short download: no DELE",
      .statement = "MOVETOLOCAL a.bin",
-     .script = List(Entry("a.bin", 5000)) + Retr("a.bin", 5000, "data bytes 3000\ndata close\n< 226 Done\n"),
+     .script = FakeList(FakeEntry("a.bin", 5000)) +
+               FakeRetr("a.bin", 5000, "data bytes 3000\ndata close\n< 226 Done\n"),
      .outcome = "failed",
      // The engine finds the download short of the size in its 150 reply.
      .lines = {"Error during GET: a.bin: Transfer incomplete: received 3000 of 5000 bytes"},
      .after = {{"a.bin", std::nullopt}}},
     {.name = "move whose DELE is refused: reported",
      .statement = "MOVETOLOCAL a.bin",
-     .script = List(Entry("a.bin", 5000)) + Retr("a.bin", 5000, kWhole) + "> DELE a.bin\n< 550 Permission denied\n",
+     .script = FakeList(FakeEntry("a.bin", 5000)) + FakeRetr("a.bin", 5000, kWhole) +
+               "> DELE a.bin\n< 550 Permission denied\n",
      .outcome = "failed",
      .lines = {"Error during GET: Unable to delete a.bin on the server: "},
      .after = {{"a.bin", TFakeFtp::PatternBytes(5000)}}},
     {.name = "wildcard move: the failed file stays, the other moves",
      .statement = "MOVETOLOCAL *.bin",
-     .script = List(Entry("a.bin", 5000) + Entry("b.bin", 5000)) +
-               "> PASV\npasv\n> RETR a.bin\n< 550 No access\n" + Retr("b.bin", 5000, kWhole) +
+     .script = FakeList(FakeEntry("a.bin", 5000) + FakeEntry("b.bin", 5000)) +
+               "> PASV\npasv\n> RETR a.bin\n< 550 No access\n" + FakeRetr("b.bin", 5000, kWhole) +
                "> DELE b.bin\n< 250 Deleted\n",
      .outcome = "failed",
      .lines = {"Error during GET: a.bin: "},
      .after = {{"a.bin", std::nullopt}, {"b.bin", TFakeFtp::PatternBytes(5000)}}},
     {.name = "ASCII move: line ends change the size, the move goes on",
      .statement = "MOVETOLOCAL t.txt",
-     .script = List(Entry("t.txt", 5)) + Retr("t.txt", 5, "data send abc\ndata close\n< 226 Done\n") +
+     .script = FakeList(FakeEntry("t.txt", 5)) + FakeRetr("t.txt", 5, "data send abc\ndata close\n< 226 Done\n") +
                "> DELE t.txt\n< 250 Deleted\n",
      .outcome = "ok",
      .after = {{"t.txt", "abc"}},
@@ -113,7 +107,7 @@ TEST(GetCommandsFault, FailuresAreNamedAndNothingUnconfirmedIsDeleted) {
     r.runner.CurrentLocalDir = in.string();
     for (const auto& [name, bytes] : c.before) r.dir.WriteFile("in/" + name, bytes);
 
-    TFakeFtp server(kLogin + c.script);
+    TFakeFtp server(kFakeLogin + c.script);
     ASSERT_TRUE(server.Started()) << server.Error();
     engine::TZrNMFTP& ftp = r.Ftp().FTP;
     r.Ftp().TransferBinary = !c.ascii;
@@ -162,8 +156,8 @@ TEST(GetCommandsFault, WithoutConnectionNothingHappens) {
 // file is left.
 TEST(GetCommandsFault, StalledDownloadIsCancelledByTheTransferTimeOut) {
   TCommandRunner r;
-  TFakeFtp server(kLogin + List(Entry("a.bin", 50000)) +
-                  Retr("a.bin", 50000, "data bytes 2000\n> ABOR\n< 426 Transfer aborted\n< 226 Abort done\n"));
+  TFakeFtp server(kFakeLogin + FakeList(FakeEntry("a.bin", 50000)) +
+                  FakeRetr("a.bin", 50000, "data bytes 2000\n> ABOR\n< 426 Transfer aborted\n< 226 Abort done\n"));
   ASSERT_TRUE(server.Started()) << server.Error();
   ASSERT_TRUE(ConnectFake(r, server, 60).Ok) << server.Log();
   EXPECT_EQ(r.Do("TRANSTIMEOUT 2"), "ok");
