@@ -52,6 +52,9 @@ struct TCommandRunner {
     return dynamic_cast<runner_commands::TFtpConnection&>(runner.ConditionContext().Queries);
   }
   std::string File(const std::string& name) { return TTempDir::ReadFile(dir.Str() + "/" + name); }
+  // A script variable: text, or a number of the evaluator (the listings' counts and sizes).
+  std::string Var(const std::string& name) { return runner.Vars().GetVar(name); }
+  double Number(const std::string& name) { return runner.Vars().Numbers().GetVariable(name); }
   // Everything the front end printed so far (the transcript lines).
   std::string Output() {
     std::fflush(sink);

@@ -321,11 +321,8 @@ TEST_P(ConditionalPeer, GeneratesTheNextFreeRemoteName) {
   r.Ftp().FTP.Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ConditionalPeer, testing::ValuesIn(TFtpPeer::Names()), [](const auto& p) {
-  std::string name = p.param;
-  for (char& c : name) c = c == '-' ? '_' : c;
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Servers, ConditionalPeer, testing::ValuesIn(TFtpPeer::Names()),
+                         testing_support::PeerTestName());
 
 TEST(GenerateLocalName, TakesTheFirstFreeNumber) {
   struct TCase {

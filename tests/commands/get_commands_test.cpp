@@ -157,9 +157,5 @@ TEST_P(GetCommandsPeer, DownloadsAsTheStatementsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GetCommandsPeer, testing::ValuesIn(TFtpPeer::Names()),
-                         [](const auto& p) {
-                           std::string name = p.param;
-                           for (char& c : name) c = c == '-' ? '_' : c;
-                           return name;
-                         });
+                         testing_support::PeerTestName());
 

@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Number(TCommandRunner& r, const std::string& name) { return r.runner.Vars().Numbers().GetVariable(name); }
-std::string Text(TCommandRunner& r, const std::string& name) { return r.runner.Vars().GetVar(name); }
 
 // Sets a file's modification time (seconds since 1970, UTC).
 void SetTime(const std::string& path, long long seconds) {
@@ -59,33 +57,33 @@ TEST(LocalList, OrdersRecordsAndKeepsNamesWhole) {
   for (const TOrderCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(r.Do(c.statement), "ok") << r.Output();
-    ASSERT_EQ(Number(r, "NUMLOCALFILES"), static_cast<double>(c.files.size()));
+    ASSERT_EQ(r.Number("NUMLOCALFILES"), static_cast<double>(c.files.size()));
     for (size_t i = 0; i < c.files.size(); ++i) {
       const std::string n = std::to_string(i + 1);
-      EXPECT_EQ(Text(r, "LOCALFILES_" + n), c.files[i]) << n;
+      EXPECT_EQ(r.Var("LOCALFILES_" + n), c.files[i]) << n;
       const struct stat st = [&] { struct stat s {}; stat((list + "/" + c.files[i]).c_str(), &s); return s; }();
-      EXPECT_EQ(Number(r, "LOCALSIZES_" + n), static_cast<double>(st.st_size)) << n;
+      EXPECT_EQ(r.Number("LOCALSIZES_" + n), static_cast<double>(st.st_size)) << n;
     }
   }
   // The date of one file, in the short date format (local time: a day's margin is no issue here).
   ASSERT_EQ(r.Do("LOCAL-LIST " + list + "/c.log"), "ok");
-  EXPECT_EQ(Text(r, "LOCALDATES_1").substr(0, 4), "2010");
+  EXPECT_EQ(r.Var("LOCALDATES_1").substr(0, 4), "2010");
   // The variables of the longer listing before stay; the count tells what is valid.
-  EXPECT_EQ(Number(r, "NUMLOCALFILES"), 1);
-  EXPECT_EQ(Text(r, "LOCALFILES_2"), "b|pipe.txt");
+  EXPECT_EQ(r.Number("NUMLOCALFILES"), 1);
+  EXPECT_EQ(r.Var("LOCALFILES_2"), "b|pipe.txt");
 
   ASSERT_EQ(r.Do("LOCAL-LIST " + list + "/*.*"), "ok");
-  EXPECT_EQ(Number(r, "NUMLOCALDIRS"), 3);  // ".", ".." and sub
-  EXPECT_EQ(Text(r, "LOCALDIRS_1"), ".");
-  EXPECT_EQ(Text(r, "LOCALDIRS_2"), "..");
-  EXPECT_EQ(Text(r, "LOCALDIRS_3"), "sub");
+  EXPECT_EQ(r.Number("NUMLOCALDIRS"), 3);  // ".", ".." and sub
+  EXPECT_EQ(r.Var("LOCALDIRS_1"), ".");
+  EXPECT_EQ(r.Var("LOCALDIRS_2"), "..");
+  EXPECT_EQ(r.Var("LOCALDIRS_3"), "sub");
   EXPECT_NE(r.Output().find("---> Local filelist contains 4 files and 3 dirs !"), std::string::npos);
 }
 
 TEST(LocalList, MissingFolderFailsWithNoEntries) {
   TCommandRunner r;
   EXPECT_EQ(r.Do("LOCAL-LIST " + r.dir.Str() + "/nowhere/*.*"), "failed");
-  EXPECT_EQ(Number(r, "NUMLOCALFILES"), 0);
+  EXPECT_EQ(r.Number("NUMLOCALFILES"), 0);
   EXPECT_NE(r.Output().find("Unable to read the local folder"), std::string::npos) << r.Output();
 }
 
@@ -111,34 +109,34 @@ TEST_P(RemoteListPeer, MatchesTheServedFolder) {
   ASSERT_TRUE(testing_support::ConnectFtpPeer(r, server).Ok) << r.Output();
 
   ASSERT_EQ(r.Do("REMOTE-LIST"), "ok") << r.Output();
-  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 3);
-  EXPECT_EQ(Number(r, "NUMREMOTEDIRS"), 2);
+  EXPECT_EQ(r.Number("NUMREMOTEFILES"), 3);
+  EXPECT_EQ(r.Number("NUMREMOTEDIRS"), 2);
   std::vector<std::pair<std::string, double>> files;
   for (int i = 1; i <= 3; ++i)
-    files.emplace_back(Text(r, "REMOTEFILES_" + std::to_string(i)), Number(r, "REMOTESIZES_" + std::to_string(i)));
+    files.emplace_back(r.Var("REMOTEFILES_" + std::to_string(i)), r.Number("REMOTESIZES_" + std::to_string(i)));
   std::sort(files.begin(), files.end());
   const std::vector<std::pair<std::string, double>> want = {{"README", 0}, {"a.txt", 6}, {"with blank.txt", 1000}};
   EXPECT_EQ(files, want);
-  EXPECT_FALSE(Text(r, "REMOTEDATES_1").empty());
+  EXPECT_FALSE(r.Var("REMOTEDATES_1").empty());
   EXPECT_NE(r.Output().find("---> Remote filelist contains 3 files and 2 dirs !"), std::string::npos);
 
   ASSERT_EQ(r.Do("REMOTE-LIST *.txt"), "ok");
-  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 2);
-  EXPECT_EQ(Number(r, "NUMREMOTEDIRS"), 1);
-  EXPECT_EQ(Text(r, "REMOTEDIRS_1"), "two.txt");
+  EXPECT_EQ(r.Number("NUMREMOTEFILES"), 2);
+  EXPECT_EQ(r.Number("NUMREMOTEDIRS"), 1);
+  EXPECT_EQ(r.Var("REMOTEDIRS_1"), "two.txt");
 
   // A mask with a folder lists that folder and comes back; a folder that cannot be entered
   // fails with no entries instead of listing the current one.
   ASSERT_EQ(r.Do("REMOTE-LIST /one/*.txt"), "ok") << r.Output();
-  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 1);
-  EXPECT_EQ(Text(r, "REMOTEFILES_1"), "inner.txt");
+  EXPECT_EQ(r.Number("NUMREMOTEFILES"), 1);
+  EXPECT_EQ(r.Var("REMOTEFILES_1"), "inner.txt");
   EXPECT_EQ(r.Do("REMOTE-LIST /missing/*.txt"), "failed");
-  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 0);
+  EXPECT_EQ(r.Number("NUMREMOTEFILES"), 0);
   ASSERT_EQ(r.Do("REMOTE-LIST *.txt"), "ok");
-  EXPECT_EQ(Number(r, "NUMREMOTEFILES"), 2);
+  EXPECT_EQ(r.Number("NUMREMOTEFILES"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RemoteListPeer, testing::Values("vsftpd", "pyftpdlib"),
-                         [](const auto& p) { return p.param; });
+                         testing_support::PeerTestName());
 
 }  // namespace

@@ -202,11 +202,7 @@ TEST_P(RemoteFileCommandsPeer, DeleteTreeAndRefuseWhatHoldsTheCurrentDirectory) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RemoteFileCommandsPeer, testing::ValuesIn(TFtpPeer::Names()),
-                         [](const auto& p) {
-                           std::string name = p.param;
-                           std::erase(name, '-');
-                           return name;
-                         });
+                         testing_support::PeerTestName());
 
 // Without a connection each operation fails before it sends anything; the questions say no.
 TEST(RemoteFileCommands, NeedTheConnection) {

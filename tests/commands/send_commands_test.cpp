@@ -196,11 +196,7 @@ TEST_P(SendCommandsPeer, ResumeSendsOnlyTheMissingPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SendCommandsPeer, testing::ValuesIn(TFtpPeer::Names()),
-                         [](const auto& p) {
-                           std::string name = p.param;
-                           std::erase(name, '-');
-                           return name;
-                         });
+                         testing_support::PeerTestName());
 
 // A source that cannot be deleted after its upload is named and fails the move: here a folder
 // takes the file's name while the file is being sent.

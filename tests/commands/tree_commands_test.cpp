@@ -258,12 +258,7 @@ TEST_P(TreeCommandsPeer, ARefusedFolderSkipsItsBranchOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TreeCommandsPeer, testing::ValuesIn(TFtpPeer::Names()),
-                         [](const testing::TestParamInfo<std::string>& p) {
-                           std::string name = p.param;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         testing_support::PeerTestName());
 
 TEST(TreeCommands, NeedTheConnection) {
   TCommandRunner r;

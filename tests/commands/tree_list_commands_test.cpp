@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Number(TCommandRunner& r, const std::string& name) { return r.runner.Vars().Numbers().GetVariable(name); }
 
 // The numbered text variables prefix_1..prefix_count, sorted.
 std::vector<std::string> Listed(TCommandRunner& r, const std::string& prefix, double count) {
@@ -44,9 +43,9 @@ TEST(LocalTreeList, ListsTheTreeAndDoesNotFollowLinksBack) {
   fs::create_directory_symlink(root, root + "/a dir/deep/loop");
   for (int round = 0; round < 2; ++round) {  // numbering restarts
     ASSERT_EQ(r.Do("LOCAL-TREELIST " + root + "/*.txt"), "ok") << r.Output();
-    EXPECT_EQ(Listed(r, "LOCALTREEFILES_", Number(r, "NUMLOCALTREEFILES")),
+    EXPECT_EQ(Listed(r, "LOCALTREEFILES_", r.Number("NUMLOCALTREEFILES")),
               (std::vector<std::string>{root + "/a dir/deep/low.txt", root + "/a dir/mid file.txt", root + "/top.txt"}));
-    EXPECT_EQ(Listed(r, "LOCALTREEDIRS_", Number(r, "NUMLOCALTREEDIRS")),
+    EXPECT_EQ(Listed(r, "LOCALTREEDIRS_", r.Number("NUMLOCALTREEDIRS")),
               (std::vector<std::string>{root + "/a dir", root + "/a dir/deep", root + "/empty"}));
   }
   EXPECT_NE(r.Output().find("is a link to a folder, not followed"), std::string::npos);
@@ -68,17 +67,17 @@ TEST_P(TreeListPeer, ListsTheServedTree) {
   for (const std::string& arg : {std::string("pub/*.txt"), pub + "/*.txt"}) {
     SCOPED_TRACE(arg);
     ASSERT_EQ(r.Do("REMOTE-TREELIST " + arg), "ok") << r.Output();
-    EXPECT_EQ(Listed(r, "REMOTETREEFILES_", Number(r, "NUMREMOTETREEFILES")),
+    EXPECT_EQ(Listed(r, "REMOTETREEFILES_", r.Number("NUMREMOTETREEFILES")),
               (std::vector<std::string>{pub + "/a dir/deep/low.txt", pub + "/a dir/mid file.txt", pub + "/top.txt"}));
-    EXPECT_EQ(Listed(r, "REMOTETREEDIRS_", Number(r, "NUMREMOTETREEDIRS")),
+    EXPECT_EQ(Listed(r, "REMOTETREEDIRS_", r.Number("NUMREMOTETREEDIRS")),
               (std::vector<std::string>{pub + "/a dir", pub + "/a dir/deep", pub + "/empty"}));
     EXPECT_EQ(ftp.GetCurrentDirectory(), home);
   }
   EXPECT_EQ(r.Do("REMOTE-TREELIST /nowhere/*.*"), "failed");
-  EXPECT_EQ(Number(r, "NUMREMOTETREEFILES"), 0);
+  EXPECT_EQ(r.Number("NUMREMOTETREEFILES"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TreeListPeer, testing::Values("vsftpd", "pyftpdlib"),
-                         [](const auto& p) { return p.param; });
+                         testing_support::PeerTestName());
 
 }  // namespace

@@ -11,10 +11,22 @@
 //   ... connect to 127.0.0.1:server.Port() as server.User() / server.Pass() ...
 // Tests: tests/peers/peers_test.cpp
 #include <map>
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// Names the tests of a suite run once per server: "pure-ftpd" becomes "pure_ftpd".
+struct PeerTestName {
+  template <class TParamInfo>
+  std::string operator()(const TParamInfo& info) const {
+    std::string name = info.param;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+  }
+};
 
 class TFtpPeer {
  public:
