@@ -88,7 +88,7 @@ void GetIf(const TStatementCall& call, TCopyIf kind) {
   for (const engine::MFtpFileInfo& entry : entries) {
     const std::optional<std::string> name = LocalNameOf(entry.FileName);
     if (!name) {
-      WriteFailure(runner, "\"" + entry.FileName + "\" is not a safe local file name, skipped");
+      WriteFailure(runner, ShownName(entry.FileName) + " is not a safe local file name, skipped");
       failed = true;
       continue;
     }

@@ -143,7 +143,7 @@ void GetMatching(const TStatementCall& call, TGetKind kind, const std::string& f
   for (const TRemoteFile& file : *files) {
     const std::optional<std::string> name = LocalNameOf(file.name);
     if (!name) {
-      WriteFailure(runner, ErrorPrefix(kind) + "\"" + file.name + "\" is not a safe local file name, skipped");
+      WriteFailure(runner, ErrorPrefix(kind) + ShownName(file.name) + " is not a safe local file name, skipped");
       failed = true;
       continue;
     }

@@ -84,7 +84,7 @@ void GetMatching(const TStatementCall& call, const std::string& first, const std
   for (const engine::MFtpFileInfo& entry : entries) {
     const std::optional<std::string> name = LocalNameOf(entry.FileName);
     if (!name) {
-      WriteFailure(runner, ErrorPrefix(call) + "\"" + entry.FileName + "\" is not a safe local file name, skipped");
+      WriteFailure(runner, ErrorPrefix(call) + ShownName(entry.FileName) + " is not a safe local file name, skipped");
       failed = true;
       continue;
     }

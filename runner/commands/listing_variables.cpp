@@ -46,7 +46,7 @@ bool SafeRemoteName(runner::TScriptOltavo& runner, const std::string& name) {
   if (LocalNameOf(name)) return true;
   runner.Success = false;
   runner.WriteTranscript(runner::TranscriptKind::trAlways,
-                         "   ---> Error: \"" + name + "\" is not a safe local file name, skipped");
+                         "   ---> Error: " + ShownName(name) + " is not a safe local file name, skipped");
   return false;
 }
 

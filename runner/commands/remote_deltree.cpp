@@ -92,7 +92,7 @@ class TTreeDelete {
     for (const std::string& name : files) {
       if (Stopped()) return true;
       if (!LocalNameOf(name)) {
-        Failed("unsafe remote name in " + dir + " skipped: \"" + name + "\"");
+        Failed("unsafe remote name in " + dir + " skipped: " + ShownName(name));
         continue;
       }
       const engine::TFtpOutcome deleted = ftp_.DeleteFile(Join(at, name));
@@ -100,7 +100,7 @@ class TTreeDelete {
     }
     for (const std::string& name : dirs) {
       if (!LocalNameOf(name)) {
-        if (name != "." && name != "..") Failed("unsafe remote name in " + dir + " skipped: \"" + name + "\"");
+        if (name != "." && name != "..") Failed("unsafe remote name in " + dir + " skipped: " + ShownName(name));
         continue;
       }
       const std::string sub = Join(at, name);

@@ -49,7 +49,7 @@ std::optional<std::vector<std::string>> MatchingFiles(const TStatementCall& call
     const std::string& name = ftp.Files.Item(i).FileName;
     if (!MatchesMask(name, mask)) continue;
     if (!LocalNameOf(name)) {
-      Fail(call, prefix + "unsafe remote name skipped: " + Q + name + Q);
+      Fail(call, prefix + "unsafe remote name skipped: " + ShownName(name));
       continue;
     }
     names.push_back(name);

@@ -45,8 +45,25 @@ std::string RemoteNamePart(std::string_view path) { return engine::RemoteNameOf(
 
 std::optional<std::string> LocalNameOf(std::string_view remoteName) {
   if (remoteName.empty() || remoteName == "." || remoteName == "..") return std::nullopt;
-  if (remoteName.find_first_of(std::string_view("/\\\r\n\0", 5)) != std::string_view::npos) return std::nullopt;
+  if (remoteName.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
+  // Control characters: a name holding them could rewrite the transcript on a terminal or
+  // split a line of a list a script reads back.
+  for (const char c : remoteName)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
   return std::string(remoteName);
+}
+
+std::string ShownName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f)
+      shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    else
+      shown += c;
+  }
+  return shown + "\"";
 }
 
 std::string ForcedName(const TFtpConnection& ftp, std::string name) {

@@ -30,8 +30,11 @@ bool IsWildcard(std::string_view text);
 std::string RemoteDirPart(std::string_view path);
 std::string RemoteNamePart(std::string_view path);
 // The local file name a remote entry is stored under; nullopt when the name is not a safe
-// local name (empty, ".", "..", holding "/", "\", NUL, CR or LF).
+// local name (empty, ".", "..", holding "/", "\" or a control character).
 std::optional<std::string> LocalNameOf(std::string_view remoteName);
+// A remote name for a transcript line: in double quotes, control characters as \xNN, so a
+// hostile name can neither break the line nor steer a terminal.
+std::string ShownName(std::string_view name);
 // The name an upload gets: lower- or upper-cased as FORCELOWERON / FORCEUPPERON say.
 std::string ForcedName(const TFtpConnection& ftp, std::string name);
 // "  ---> BINARY mode transfer: " or "  ---> ASCII mode transfer: ".

@@ -126,7 +126,7 @@ void GetFile(TTree& t, const std::string& here, const std::string& name, std::op
              const std::string& localDir) {
   const std::optional<std::string> safe = LocalNameOf(name);
   if (!safe) {
-    t.Failed("\"" + name + "\" in " + here + " is not a safe local file name, skipped");
+    t.Failed(ShownName(name) + " in " + here + " is not a safe local file name, skipped");
     return;
   }
   const std::string target = Join(localDir, *safe);
@@ -169,7 +169,7 @@ void GetLevel(TTree& t, const std::string& here, const std::string& localDir) {
     if (t.Stopping()) return;
     const std::optional<std::string> safe = LocalNameOf(name);
     if (!safe) {
-      t.Failed("\"" + name + "\" in " + here + " is not a safe local directory name, skipped");
+      t.Failed(ShownName(name) + " in " + here + " is not a safe local directory name, skipped");
       continue;
     }
     std::string entered;

@@ -54,8 +54,11 @@ TEST(TransferHelpers, RemotePathParts) {
 TEST(TransferHelpers, OnlySafeRemoteNamesBecomeLocalNames) {
   for (const std::string& bad : {std::string(), std::string("."), std::string(".."), std::string("../x"),
                                 std::string("/etc/x"), std::string("a\\b"), std::string("a\rb"),
-                                std::string("a\nb"), std::string("a\0b", 3)})
+                                std::string("a\nb"), std::string("a\0b", 3), std::string("a\tb"),
+                                std::string("\x1b[2Jx"), std::string("a\x7f")})
     EXPECT_EQ(LocalNameOf(bad), std::nullopt) << bad;
-  for (const std::string good : {"a.txt", ".hidden", "..x", "name with blanks", "x..y"})
+  for (const std::string good : {"a.txt", ".hidden", "..x", "name with blanks", "x..y", "caf\xc3\xa9"})
     EXPECT_EQ(LocalNameOf(good), std::optional<std::string>(good));
+  // What a transcript line shows of a refused name.
+  EXPECT_EQ(runner_commands::ShownName(std::string("a\r\nb\0\x1b[2J\x7f", 10)), "\"a\\x0d\\x0ab\\x00\\x1b[2J\\x7f\"");
 }
