@@ -10,6 +10,7 @@
 #include "runner/commands/ftp_connection.h"
 #include "runner/commands/ftp_family.h"
 #include "runner/commands/listing_family.h"
+#include "runner/commands/mail_family.h"
 #include "runner/commands/statement_table.h"
 #include "runner/commands/storage_family.h"
 #include "runner/commands/system_family.h"
@@ -34,7 +35,7 @@ constexpr TParts kParts[] = {
     TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,
     RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,  TreeStatements,
     ConditionalStatements,  ConditionalSendStatements, IncrementalStatements,
-    NotBuiltStatements,
+    MailStatements,         NotBuiltStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

@@ -1,6 +1,6 @@
-// The statements this version recognises but does not carry out: the mail family, the editor
-// statements and the remote parts of the system family. Each fails with one error line naming
-// it until its family is built.
+// The statements this version recognises but does not carry out: the editor statements and
+// the remote parts of the system family. Each fails with one error line naming it until its
+// family is built.
 #include "runner/commands/statement_table.h"
 
 namespace runner_commands {
@@ -17,12 +17,6 @@ void NotAvailable(const TStatementCall& call) {
 namespace {
 
 constexpr TStatementRow kRows[] = {
-    // Mail
-    {.keyword = TKeyword::SENDEMAIL, .run = NotAvailable},
-    {.keyword = TKeyword::ADDATTACHMENT, .run = NotAvailable},
-    {.keyword = TKeyword::ADDRECIPIENT, .run = NotAvailable},
-    {.keyword = TKeyword::ADDCCRECIPIENT, .run = NotAvailable},
-    {.keyword = TKeyword::ADDBCCRECIPIENT, .run = NotAvailable},
     // Storage: the editor window
     {.keyword = TKeyword::EDITTEXT, .run = NotAvailable},
     {.keyword = TKeyword::EDITFILE, .run = NotAvailable},

@@ -26,6 +26,13 @@ struct THttpSettings {
   std::optional<long> Port{};
 };
 
+// The mail family's message in the making: the recipient texts (entries «Name <address>»
+// joined by "|") and the attachment paths. SENDEMAIL empties them, sent or not.
+struct TMailDraft {
+  std::string To{}, Cc{}, Bcc{};
+  std::vector<std::string> Attachments{};
+};
+
 // What a family keeps from one statement to the next, for one run. Each family owns its part.
 class TFtpConnection;
 
@@ -34,6 +41,7 @@ struct TFamilyState {
   // keeps it.
   std::vector<std::string> ZipFileSpecs{};
   THttpSettings Http{};
+  TMailDraft Mail{};
   // The FTP connection every FTP command works on (ftp_connection.h).
   std::shared_ptr<TFtpConnection> Ftp{};
 };
