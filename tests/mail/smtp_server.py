@@ -5,7 +5,10 @@
                    [--refuse-ehlo] [--auth] [--raw TEXT] [--max-seconds N]
 
 Every message the server takes is written to OUTDIR/message-N.eml (the bytes as received,
-dot-stuffing undone) with OUTDIR/envelope-N.txt ("MAIL <from>" and one "RCPT <to>" a line).
+dot-stuffing undone) with OUTDIR/envelope-N.txt ("MAIL <from>" and one "RCPT <to>" a line),
+and as Python's mail parser reads it into OUTDIR/message-N/: "headers" (one "Name: decoded
+value" a line), "body" (the text part's bytes, transfer encoding undone) and one file a
+attachment under its decoded file name.
 OUTDIR/log.txt gets one line a command the server's hooks saw (EHLO, HELO, MAIL, RCPT, DATA,
 QUIT) with its argument.
 
@@ -20,6 +23,8 @@ Tests: tests/commands/mail_commands_test.cpp (through tests/test_support/smtp_se
 """
 import argparse
 import asyncio
+import email
+import email.policy
 import os
 import signal
 import sys
@@ -92,11 +97,27 @@ class Recorder:
         lines = [f"MAIL {envelope.mail_from}"] + [f"RCPT {r}" for r in envelope.rcpt_tos]
         with open(base % "envelope" + ".txt", "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
+        unpack(envelope.original_content or envelope.content, base % "message")
         return "250 2.0.0 Message accepted"
 
     async def handle_QUIT(self, server, session, envelope):
         self.note("QUIT")
         return "221 Bye"
+
+
+def unpack(data, folder):
+    message = email.message_from_bytes(data, policy=email.policy.default)
+    os.mkdir(folder)
+    with open(os.path.join(folder, "headers"), "w", encoding="utf-8") as f:
+        for name, value in message.items():
+            f.write(f"{name}: {value}\n")
+    for part in message.walk():
+        if part.is_multipart():
+            continue
+        name = part.get_filename()
+        target = os.path.join(folder, os.path.basename(name) if name else "body")
+        with open(target, "wb") as f:
+            f.write(part.get_payload(decode=True))
 
 
 def announce(port, port_file):
