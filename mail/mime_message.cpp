@@ -121,6 +121,9 @@ std::string WriteMimeMessage(const TMailMessage& message) {
   out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
   out += "This is a multi-part message in MIME format.\r\n";
   out += "--" + boundary + "\r\n" + TextPart(message.Body);
+  // The CR LF before a delimiter belongs to the delimiter (RFC 2046 5.1.1): a text that ends
+  // with a line end needs one more to keep it.
+  if (!message.Body.empty() && (message.Body.back() == '\n' || message.Body.back() == '\r')) out += "\r\n";
   for (const TMailAttachment& file : message.Attachments) out += "--" + boundary + "\r\n" + AttachmentPart(file);
   return out + "--" + boundary + "--\r\n";
 }
