@@ -14,6 +14,7 @@ namespace {
 
 // QUIT is a courtesy: its answer changes nothing, so it is not awaited long.
 constexpr std::int32_t kQuitSeconds = 10;
+constexpr std::int32_t kDefaultSeconds = 60;
 constexpr int kSendChunk = 64 * 1024;
 
 bool Positive(int code) { return code >= 200 && code <= 299; }
@@ -56,6 +57,8 @@ TSmtpClient::~TSmtpClient() {
 
 void TSmtpClient::Start(TSmtpRequest request) {
   request_ = std::move(request);
+  // A wait without a deadline could hang a run.
+  if (request_.TimeOutSeconds <= 0) request_.TimeOutSeconds = kDefaultSeconds;
   outcome_ = {};
   accepted_ = 0;
   accepted250_ = false;

@@ -111,10 +111,11 @@ TEST(MailCommands, RefusedRecipientsAreReportedAndTheOthersServed) {
   EXPECT_TRUE(r.Has("           Error message: No recipient was accepted")) << r.Output();
 }
 
-TEST(MailCommands, HeloWhenEhloIsRefused) {
+TEST(MailCommands, HostNameAndHeloWhenEhloIsRefused) {
   TSmtpServer server({"--refuse-ehlo"});
   ASSERT_TRUE(server.Started()) << server.Error();
   TMailRun r(server.Port());
+  r.runner.Vars().SetVar("EmailServer", "localhost");  // a name, looked up first
   testing_support::RunSteps(r, {{"ADDRECIPIENT anna@example.test", "ok"}, {"SENDEMAIL", "ok"}});
   EXPECT_EQ(server.Messages(), 1) << r.Output();
   const std::vector<std::string> commands = server.Commands();
