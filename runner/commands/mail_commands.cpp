@@ -67,9 +67,11 @@ void AddAttachment(const TStatementCall& c) {
   const std::string path = runner::MakeLocalPath(runner::SplitTwoArgs(c.argument).first, c.runner.CurrentLocalDir);
   struct stat info {};
   const bool found = stat(path.c_str(), &info) == 0;
-  if (!found || !S_ISREG(info.st_mode))
+  if (!found || !S_ISREG(info.st_mode)) {
+    c.state.Mail.Refused.push_back(path);
     return WriteRefusal(c.runner, "   ---> *** Unable to attach " + Quoted(path) + " to an email message... !",
                         found ? "Not a file: " + path : "File not found: " + path);
+  }
   c.state.Mail.Attachments.push_back(path);
   c.runner.Success = true;
   c.runner.WriteTranscript(TranscriptKind::trExecution,
@@ -116,6 +118,8 @@ support::Result<mail::TMailMessage> MessageOf(const runner::TVariableStore& vars
   message.To = AddressesOf(draft.To);
   message.Cc = AddressesOf(draft.Cc);
   message.Date = std::time(nullptr);
+  // A message announced with an attachment must not go out without it.
+  if (!draft.Refused.empty()) return support::TError{0, "The attachment " + draft.Refused.front() + " was not added"};
   for (const std::string& path : draft.Attachments) {
     support::Result<std::string> bytes = support::ReadWholeFile(path);
     if (!bytes) return support::TError{0, "Cannot read the attachment " + path + ": " + bytes.Error().Message};

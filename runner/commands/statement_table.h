@@ -31,6 +31,8 @@ struct THttpSettings {
 struct TMailDraft {
   std::string To{}, Cc{}, Bcc{};
   std::vector<std::string> Attachments{};
+  // Attachments ADDATTACHMENT could not add: the message is not sent without them.
+  std::vector<std::string> Refused{};
 };
 
 // What a family keeps from one statement to the next, for one run. Each family owns its part.

@@ -171,12 +171,17 @@ TEST(MailCommands, MissingAttachmentSendsNothing) {
   TSmtpServer server;
   ASSERT_TRUE(server.Started()) << server.Error();
   TMailRun r(server.Port());
+  // An attachment ADDATTACHMENT refused: the message announced with it is not sent without it.
   const std::string path = r.dir.WriteFile("late.txt", "x");
   testing_support::RunSteps(r, {{"ADDRECIPIENT anna@example.test", "ok"},
                                 {"ADDATTACHMENT never.txt", "failed"},
                                 {"ADDATTACHMENT late.txt", "ok"}});
   EXPECT_TRUE(r.Has("   ---> *** Unable to attach \"" + r.dir.Str() + "/never.txt\" to an email message... !"))
       << r.Output();
+  EXPECT_EQ(r.Do("SENDEMAIL"), "failed");
+  EXPECT_TRUE(r.Has("Error message: The attachment " + r.dir.Str() + "/never.txt was not added")) << r.Output();
+  // One that is gone by the time of SENDEMAIL.
+  testing_support::RunSteps(r, {{"ADDRECIPIENT anna@example.test", "ok"}, {"ADDATTACHMENT late.txt", "ok"}});
   std::filesystem::remove(path);
   EXPECT_EQ(r.Do("SENDEMAIL"), "failed");
   EXPECT_TRUE(r.Has("Error message: Cannot read the attachment " + path)) << r.Output();
