@@ -15,12 +15,12 @@ TCommandOutcome RunTimedCommand(TEventLoop& loop, const std::string& command,
     return {.End = TCommandEnd::NotStarted, .Error = started.Error().Message};
 
   const TWaitEnd end = WaitFor(loop, [&] { return child.Ended(); },
-                               {.Deadline = deadline, .StopWhenEnding = limits.StopWhenEnding,
+                               {.Deadline = deadline, .Stop = limits.Stop, .StopWhenEnding = limits.StopWhenEnding,
                                 .Mode = PumpMode::RunnerOnly});
   TCommandOutcome outcome{.End = TCommandEnd::Exited};
   if (end != TWaitEnd::Done) {
     outcome.End = end == TWaitEnd::Stopped ? TCommandEnd::Cancelled : TCommandEnd::TimedOut;
-    // The program is ending: no grace for a cancelled command.
+    // Cancelled (the program is ending, the user gave up): no grace.
     const auto grace = outcome.End == TCommandEnd::TimedOut ? limits.Grace : std::chrono::milliseconds(0);
     child.Stop(grace, PumpMode::RunnerOnly);
   }

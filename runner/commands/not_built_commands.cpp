@@ -1,6 +1,6 @@
-// The statements this version recognises but does not carry out: the mail family, the editor
-// statements and the remote parts of the system family. Each fails with one error line naming
-// it until its family is built.
+// The statements this version recognises but does not carry out: the mail family and the
+// remote parts of the system family. Each fails with one error line naming it until its
+// family is built.
 #include "runner/commands/statement_table.h"
 
 namespace runner_commands {
@@ -23,9 +23,6 @@ constexpr TStatementRow kRows[] = {
     {.keyword = TKeyword::ADDRECIPIENT, .run = NotAvailable},
     {.keyword = TKeyword::ADDCCRECIPIENT, .run = NotAvailable},
     {.keyword = TKeyword::ADDBCCRECIPIENT, .run = NotAvailable},
-    // Storage: the editor window
-    {.keyword = TKeyword::EDITTEXT, .run = NotAvailable},
-    {.keyword = TKeyword::EDITFILE, .run = NotAvailable},
     // System: on the server
     {.keyword = TKeyword::REMOTE_EXEC, .run = NotAvailable},
     {.keyword = TKeyword::SENDSERVERTOSERVER, .run = NotAvailable},
