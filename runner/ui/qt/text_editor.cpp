@@ -21,7 +21,8 @@ namespace {
 
 bool IsUtf8(const std::string& bytes) {
   QStringDecoder decode(QStringDecoder::Utf8);
-  (void)decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  // The decoder works when its result is taken.
+  const QString text = decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return !decode.hasError();
 }
 
