@@ -17,6 +17,7 @@
 
 #include "tests/ui_qt/qt_run.h"
 
+using qt_testing::SaveScreenshot;
 using qt_testing::TQtRun;
 
 namespace {
@@ -41,21 +42,11 @@ struct TDialRun : TQtRun {
   QLabel* Status() { return ui.DialWindow()->findChild<QLabel*>("lblStatus"); }
 };
 
-QDialog* OpenDialPrompt() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "frmInputDialEntry" && w->isVisible()) return qobject_cast<QDialog*>(w);
-  return nullptr;
-}
+QDialog* OpenDialPrompt() { return qt_testing::VisibleTopLevel<QDialog>("frmInputDialEntry"); }
 
 template <class T>
 T* Field(QDialog& d, const char* name) {
   return d.findChild<T*>(name);
-}
-
-void SaveScreenshot(QWidget& window, const char* file) {
-  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
-    EXPECT_TRUE(window.grab().save(QString(folder) + "/" + file));
-  }
 }
 
 // Every byte of every file under `folder`.

@@ -16,15 +16,12 @@
 #include "support/text.h"
 #include "tests/ui_qt/qt_run.h"
 
+using qt_testing::SaveScreenshot;
 using qt_testing::TQtRun;
 
 namespace {
 
-QDialog* OpenEditor() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "TextEdit" && w->isVisible()) return qobject_cast<QDialog*>(w);
-  return nullptr;
-}
+QDialog* OpenEditor() { return qt_testing::VisibleTopLevel<QDialog>("TextEdit"); }
 
 QPlainTextEdit* Edit(QDialog& editor) { return editor.findChild<QPlainTextEdit*>("RichEdit1"); }
 
@@ -44,12 +41,6 @@ void WithEditor(TQtRun& run, const std::string& statement, const std::function<v
   run.Do(statement);
   EXPECT_TRUE(seen) << statement;
   EXPECT_EQ(OpenEditor(), nullptr) << "the editor is still up after " << statement;
-}
-
-void SaveScreenshot(QWidget& window, const char* file) {
-  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
-    EXPECT_TRUE(window.grab().save(QString(folder) + "/" + file));
-  }
 }
 
 }  // namespace

@@ -62,12 +62,7 @@ class TDialPrompt : public runner_ui::IDialPrompt {
     password_->setEchoMode(QLineEdit::Password);
     form->addRow("Password:", password_);
     column->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
-    column->addWidget(buttons);
+    AddOkCancel(*dialog, *column);
     RestoreKept();
     left_ = QObject::connect(entry_->lineEdit(), &QLineEdit::editingFinished, dialog.get(), [this] { FillFromPhoneBook(); });
     chosen_ = QObject::connect(entry_, &QComboBox::activated, dialog.get(), [this] { FillFromPhoneBook(); });

@@ -87,12 +87,7 @@ class TTextEditor : public runner_ui::ITextEditor {
     column->addLayout(MakeModeRow());
     edit_ = MakeEditor(FromScript(text, utf8_));
     column->addWidget(edit_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
-    column->addWidget(buttons);
+    QDialogButtonBox* buttons = AddOkCancel(*dialog, *column);
     dialog->resize(560, 380);
     CentreOnScreen(*dialog);
     // Return in the editor makes a new line; OK is never the default button.
