@@ -91,26 +91,30 @@ TEST(DialWindowsQt, TheWindowShowsHowTheDialEnded) {
 }
 
 TEST(DialWindowsQt, CancelStopsTheDialAndTakesTheHalfMadeLinkDown) {
-  TDialRun run;
-  // Up makes the link, then hangs on far beyond the test.
-  run.PhoneBook(run.Entry("Slow", run.Script("slow", "touch '" + run.Flag("Slow") + "'\nexec sleep 50\n")));
-  QStringList seen;
-  support::TTimer user(run.loop, 20, [&] {
-    runner_ui_qt::TDialWindow* w = run.ui.DialWindow();
-    if (w == nullptr || !w->isVisible() || !run.Up("Slow") || !seen.isEmpty()) return;
-    seen << run.Status()->text();
-    SaveScreenshot(*w, "dial-window.png");
-    QTest::mouseClick(w->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
-  });
-  run.Do("DIALLOGINPASSWORD= pw");
-  run.Do("DIAL");
-  ASSERT_EQ(seen, QStringList{"Dialing..."});
-  EXPECT_FALSE(run.runner->Success);
-  EXPECT_FALSE(run.runner->ScriptDialed);
-  EXPECT_FALSE(run.Up("Slow"));  // the entry's Down ran
-  // Stopped (631), not the entry's deadline (638).
-  EXPECT_EQ(run.Status()->text().toStdString(), "Disconnected: (631) The dial command of Slow was stopped");
-  EXPECT_FALSE(run.ui.DialWindow()->isVisible());
+  // Cancel, or the window closed by the window manager.
+  for (const bool button : {true, false}) {
+    TDialRun run;
+    // Up makes the link, then hangs on far beyond the test.
+    run.PhoneBook(run.Entry("Slow", run.Script("slow", "touch '" + run.Flag("Slow") + "'\nexec sleep 50\n")));
+    QStringList seen;
+    support::TTimer user(run.loop, 20, [&] {
+      runner_ui_qt::TDialWindow* w = run.ui.DialWindow();
+      if (w == nullptr || !w->isVisible() || !run.Up("Slow") || !seen.isEmpty()) return;
+      seen << run.Status()->text();
+      if (!button) return (void)w->close();
+      SaveScreenshot(*w, "dial-window.png");
+      QTest::mouseClick(w->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    run.Do("DIALLOGINPASSWORD= pw");
+    run.Do("DIAL");
+    ASSERT_EQ(seen, QStringList{"Dialing..."});
+    EXPECT_FALSE(run.runner->Success);
+    EXPECT_FALSE(run.runner->ScriptDialed);
+    EXPECT_FALSE(run.Up("Slow"));  // the entry's Down ran
+    // Stopped (631), not the entry's deadline (638).
+    EXPECT_EQ(run.Status()->text().toStdString(), "Disconnected: (631) The dial command of Slow was stopped");
+    EXPECT_FALSE(run.ui.DialWindow()->isVisible());
+  }
 }
 
 TEST(DialWindowsQt, ThePromptAnswersTheDialAndKeepsNoPassword) {

@@ -1,5 +1,6 @@
 #include "runner/ui/qt/dial_window.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -51,6 +52,12 @@ void TDialWindow::ShowDialing(const QString& caption) {
 void TDialWindow::SetStatus(const QString& text) {
   status_->setText(text);
   status_->repaint();
+}
+
+void TDialWindow::closeEvent(QCloseEvent* event) {
+  cancelled_ = true;
+  animation_->SetPlaying(false);
+  QWidget::closeEvent(event);
 }
 
 void TDialWindow::HideDialing() {

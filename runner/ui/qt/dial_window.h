@@ -24,6 +24,10 @@ class TDialWindow : public QWidget {
   void HideDialing();
   bool Cancelled() const { return cancelled_; }
 
+ protected:
+  // Closed by the window manager while a dial runs: that is Cancel too.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   QLabel* status_;
   TBusyStrip* animation_;
