@@ -20,8 +20,8 @@ TCommandOutcome RunTimedCommand(TEventLoop& loop, const std::string& command,
   TCommandOutcome outcome{.End = TCommandEnd::Exited};
   if (end != TWaitEnd::Done) {
     outcome.End = end == TWaitEnd::Stopped ? TCommandEnd::Cancelled : TCommandEnd::TimedOut;
-    // Cancelled (the program is ending, the user gave up): no grace.
-    const auto grace = outcome.End == TCommandEnd::TimedOut ? limits.Grace : std::chrono::milliseconds(0);
+    // The program is ending: no grace. A command the user stopped may still tidy up.
+    const auto grace = loop.Ending() ? std::chrono::milliseconds(0) : limits.Grace;
     child.Stop(grace, PumpMode::RunnerOnly);
   }
   outcome.ExitCode = child.Ended() ? child.ExitCode() : kStartFailedExitCode;
