@@ -31,7 +31,7 @@ TError CommandFailure(const TCommandOutcome& r, const std::string& what, int tim
     case TCommandEnd::TimedOut:
       return {kDialTimedOut, what + " did not end within " + std::to_string(timeoutSeconds) + " s"};
     case TCommandEnd::Cancelled:
-      return {kDialCancelled, what + " was stopped: the program is ending"};
+      return {kDialCancelled, what + " was stopped"};
     case TCommandEnd::NotStarted:
       return {kDialCannotStart, r.Error};
   }
@@ -109,10 +109,13 @@ TCommandOutcome TDialUp::Run(const TPhoneBookEntry& entry, const std::string& co
     environment.push_back("QUINDLE_DIAL_USER=" + Cut(Username, kMaxDialCredential));
     environment.push_back("QUINDLE_DIAL_PASSWORD=" + Cut(Password, kMaxDialCredential));
   }
-  const TCommandLimits limits{.Deadline = std::chrono::seconds(entry.TimeoutSeconds),
-                              .StopWhenEnding = stopWhenEnding};
+  TCommandLimits limits{.Deadline = std::chrono::seconds(entry.TimeoutSeconds),
+                        .StopWhenEnding = stopWhenEnding};
+  if (stopWhenEnding) limits.Stop = [this] { return Stopping(); };
   return RunTimedCommand(loop_, command, environment, limits);
 }
+
+bool TDialUp::Stopping() const { return StopRequested && StopRequested(); }
 
 bool TDialUp::TestSaysUp(const TPhoneBookEntry& entry) {
   const TCommandOutcome r = Run(entry, entry.Test, false, false);
@@ -129,9 +132,10 @@ bool TDialUp::WaitForTest(const TPhoneBookEntry& entry, bool wantUp, bool stopWh
     if (r.End != TCommandEnd::Exited) return false;  // cannot start, cancelled, hangs
     if (Clock::now() + kTestPause >= until) return false;
     WaitFor(loop_, [] { return false; },
-            {.Deadline = Clock::now() + kTestPause, .StopWhenEnding = stopWhenEnding,
-             .Mode = PumpMode::RunnerOnly});
-    if (stopWhenEnding && loop_.Ending()) return false;
+            {.Deadline = Clock::now() + kTestPause,
+             .Stop = stopWhenEnding ? std::function<bool()>([this] { return Stopping(); }) : nullptr,
+             .StopWhenEnding = stopWhenEnding, .Mode = PumpMode::RunnerOnly});
+    if (stopWhenEnding && (loop_.Ending() || Stopping())) return false;
   }
 }
 
@@ -142,7 +146,7 @@ TError TDialUp::BringUp(const TPhoneBookEntry& entry, bool& started) {
   TError failure = CommandFailure(up, "The dial command of " + entry.Name, entry.TimeoutSeconds);
   if (failure.Code != 0) return failure;
   if (WaitForTest(entry, true, true)) return {};
-  if (loop_.Ending()) return {kDialCancelled, "Dialling " + entry.Name + " was stopped: the program is ending"};
+  if (loop_.Ending() || Stopping()) return {kDialCancelled, "Dialling " + entry.Name + " was stopped"};
   return {kDialNotConnected, "The connection test of " + entry.Name + " does not report the link up"};
 }
 

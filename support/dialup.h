@@ -25,7 +25,7 @@ namespace support {
 inline constexpr int kDialCannotReadPhoneBook = 621;
 inline constexpr int kDialEntryNotFound = 623;
 inline constexpr int kDialCommandMissing = 627;  // the entry lacks the Up, Down or Test key
-inline constexpr int kDialCancelled = 631;       // the application is ending
+inline constexpr int kDialCancelled = 631;       // the application is ending, or Cancel
 inline constexpr int kDialTimedOut = 638;
 inline constexpr int kDialNotConnected = 668;    // Up exited with 0 but Test never agreed
 inline constexpr int kDialCannotStart = 699;
@@ -59,6 +59,9 @@ class TDialUp {
   std::function<void()> OnConnect;
   std::function<void(int errorCode, const std::string& errorMessage)> OnNotConnected;
   std::function<void(int errorCode, const std::string& errorMessage)> OnError;
+  // Checked while a dial waits: true stops it as when the program is ending (the half-made
+  // link is taken down). Hang-ups are never stopped.
+  std::function<bool()> StopRequested;
 
   // Rereads the entry names, firing OnEntryGet for each; 0, or kDialCannotReadPhoneBook.
   int FillEntries();
@@ -97,6 +100,7 @@ class TDialUp {
   Status HangUpEntry(const TPhoneBookEntry& entry);
   bool TestSaysUp(const TPhoneBookEntry& entry);
   bool WaitForTest(const TPhoneBookEntry& entry, bool wantUp, bool stopWhenEnding);
+  bool Stopping() const;
 
   TEventLoop& loop_;
   std::string path_;

@@ -15,13 +15,13 @@ TCommandOutcome RunTimedCommand(TEventLoop& loop, const std::string& command,
     return {.End = TCommandEnd::NotStarted, .Error = started.Error().Message};
 
   const TWaitEnd end = WaitFor(loop, [&] { return child.Ended(); },
-                               {.Deadline = deadline, .StopWhenEnding = limits.StopWhenEnding,
+                               {.Deadline = deadline, .Stop = limits.Stop, .StopWhenEnding = limits.StopWhenEnding,
                                 .Mode = PumpMode::RunnerOnly});
   TCommandOutcome outcome{.End = TCommandEnd::Exited};
   if (end != TWaitEnd::Done) {
     outcome.End = end == TWaitEnd::Stopped ? TCommandEnd::Cancelled : TCommandEnd::TimedOut;
-    // The program is ending: no grace for a cancelled command.
-    const auto grace = outcome.End == TCommandEnd::TimedOut ? limits.Grace : std::chrono::milliseconds(0);
+    // The program is ending: no grace. A command the user stopped may still tidy up.
+    const auto grace = loop.Ending() ? std::chrono::milliseconds(0) : limits.Grace;
     child.Stop(grace, PumpMode::RunnerOnly);
   }
   outcome.ExitCode = child.Ended() ? child.ExitCode() : kStartFailedExitCode;

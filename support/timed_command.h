@@ -7,6 +7,7 @@
 // Tests: tests/support/dialup_test.cpp
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct TCommandLimits {
   // Stop the command (Cancelled) when the application is ending. Off for the commands that
   // must still run while the program shuts down, such as hanging up.
   bool StopWhenEnding = true;
+  // The owner's cancel check (the user pressed Cancel); stops the command as Cancelled.
+  std::function<bool()> Stop{};
 };
 
 // `command` is split into arguments (support/command_split.h), a bare program name is looked

@@ -30,6 +30,7 @@ using TParts = std::span<const TStatementRow> (*)();
 constexpr TParts kParts[] = {
     RunnerWindowStatements, BoxStatements,        UserWindowStatements, LocalFileStatements,
     RegistryStatements,     IniStatements,        TextFileStatements,   ZipStatements,
+    EditorStatements,
     UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
     DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
     TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,

@@ -1,5 +1,5 @@
-// The statements this version recognises but does not carry out: the editor statements and
-// the remote parts of the system family. Each fails with one error line naming it until its
+// The statements this version recognises but does not carry out: the remote parts of the
+// system family. Each fails with one error line naming it until its
 // family is built.
 #include "runner/commands/statement_table.h"
 
@@ -17,9 +17,6 @@ void NotAvailable(const TStatementCall& call) {
 namespace {
 
 constexpr TStatementRow kRows[] = {
-    // Storage: the editor window
-    {.keyword = TKeyword::EDITTEXT, .run = NotAvailable},
-    {.keyword = TKeyword::EDITFILE, .run = NotAvailable},
     // System: on the server
     {.keyword = TKeyword::REMOTE_EXEC, .run = NotAvailable},
     {.keyword = TKeyword::SENDSERVERTOSERVER, .run = NotAvailable},

@@ -23,6 +23,18 @@ namespace runner_commands {
 using support::Status;
 using support::TKeyword;
 
+// A link is followed to the file it names: replacing the link itself would cut it off.
+Status ReplaceFileFollowingLink(const std::string& path, const std::string& bytes) {
+  struct stat st {};
+  std::string target = path;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    target = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) return support::SystemError(ec.value(), "Cannot write " + path);
+  }
+  return support::ReplaceFileAtomically(target, bytes);
+}
+
 namespace {
 
 // The code INPUTREAD's end of file fails with; no system error has it.
@@ -41,17 +53,9 @@ std::string FileText(const std::string& text) {
   }
 }
 
-// SAVETOFILE replaces the file whole, so a failed write leaves the old one; a link is
-// followed to the file it names.
+// SAVETOFILE replaces the file whole, so a failed write leaves the old one.
 Status SaveToFile(const std::string& path, const std::string& text) {
-  struct stat st {};
-  std::string target = path;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    std::error_code ec;
-    target = std::filesystem::weakly_canonical(path, ec).string();
-    if (ec) return support::SystemError(ec.value(), "Cannot write " + path);
-  }
-  return support::ReplaceFileAtomically(target, FileText(text));
+  return ReplaceFileFollowingLink(path, FileText(text));
 }
 
 Status AddToFile(const std::string& path, const std::string& text) {

@@ -15,16 +15,21 @@ TDialWindow::TDialWindow(support::TEventLoop& loop, runner_ui::IFrontEnd& ui,
   dialUp_.OnError = [this](int code, const std::string& message) {
     ui_.SetDialStatus("Problem: (" + std::to_string(code) + ") " + message);
   };
+  dialUp_.StopRequested = [this] { return shown_ && ui_.DialCancelled(); };
 }
 
 bool TDialWindow::DialAndWait(const std::string& entry, const std::string& user, bool silent,
                               const std::string& password) {
   if (dialUp_.IsConnected()) return true;
   if (!silent) ui_.ShowDialWindow("Connecting to " + entry + "...");
+  shown_ = !silent;
   dialUp_.Entry = entry;
   dialUp_.Username = user;
   dialUp_.Password = password;
   dialUp_.Dial();
+  // Cancel stops a dial under way; pressed once it connected, it hangs that connection up.
+  if (shown_ && ui_.DialCancelled()) (void)dialUp_.HangUp();
+  shown_ = false;
   connected_ = dialUp_.IsConnected();
   if (!silent) ui_.HideDialWindow();
   return connected_;

@@ -2,7 +2,8 @@
 // The runner's dial-up window: the dialler of the phone book (support/dialup.h) as the DIAL
 // and HANGUP statements and the end of a run use it. It remembers whether its last dial
 // connected, so a plain HANGUP (and the end of a run) takes down only a connection the
-// runner itself made. The front end shows the window while a dial that is not silent runs.
+// runner itself made. The front end shows the window while a dial that is not silent runs;
+// its Cancel stops that dial, or hangs up the connection it made.
 // Tests: tests/commands/dial_commands_test.cpp
 #include <string>
 
@@ -35,6 +36,7 @@ class TDialWindow {
   runner_ui::IFrontEnd& ui_;
   support::TDialUp dialUp_;
   bool connected_ = false;
+  bool shown_ = false;  // a dial runs with the window up, so its Cancel counts
 };
 
 }  // namespace runner

@@ -60,6 +60,16 @@ class ILoginPrompt {
   virtual std::string Password() const = 0;
 };
 
+// The text editor of EDITTEXT and EDITFILE, answered when the user accepts or cancels it.
+class ITextEditor {
+ public:
+  virtual ~ITextEditor() = default;
+  virtual bool Done() const = 0;
+  virtual bool Accepted() const = 0;  // OK, not Cancel
+  // The edited text, its lines joined with CR LF; empty unless accepted.
+  virtual std::string Text() const = 0;
+};
+
 // One transfer's progress as the progress window shows it: the raw figures and the label
 // texts ("File:", "Transferred:", "Rate:", "Left:", "Elapsed:").
 struct TTransferProgress {
@@ -117,9 +127,17 @@ class IFrontEnd {
   virtual void ShowDialWindow(const std::string& /*caption*/) {}
   virtual void SetDialStatus(const std::string& /*text*/) {}
   virtual void HideDialWindow() {}
+  // Cancel was pressed on the dial window since it was last shown.
+  virtual bool DialCancelled() const { return false; }
   // The dial-up credentials prompt; nullptr: nobody to answer (the answer is Cancel).
   virtual std::unique_ptr<IDialPrompt> AskDialEntry(const std::vector<std::string>& /*entries*/,
                                                     const std::string& /*user*/) {
+    return nullptr;
+  }
+
+  // --- The text editor: `text` to edit, `file` the file it came from (empty for a text alone).
+  // nullptr: nobody to edit it (the text stays as it is).
+  virtual std::unique_ptr<ITextEditor> EditText(const std::string& /*text*/, const std::string& /*file*/) {
     return nullptr;
   }
 

@@ -19,11 +19,7 @@ using testing_support::TFakeFtp;
 
 namespace {
 
-QDialog* OpenPrompt() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "frmInputPassword" && w->isVisible()) return qobject_cast<QDialog*>(w);
-  return nullptr;
-}
+QDialog* OpenPrompt() { return qt_testing::VisibleTopLevel<QDialog>("frmInputPassword"); }
 
 const std::string kLogin =
     "< 220 fake ready\n> USER anna\n< 331 Password\n> PASS secret\n< 230 In\n"

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "runner/commands/command_families.h"
@@ -73,6 +74,21 @@ T* VisibleTopLevel() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) return t;
   return nullptr;
+}
+
+// The visible top-level widget of type T named `name`, or nullptr.
+template <class T>
+T* VisibleTopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible() && w->objectName() == name) return t;
+  return nullptr;
+}
+
+// Saves what `window` shows into the folder CORVANE_SCREENSHOTS names, when it names one.
+inline void SaveScreenshot(QWidget& window, const char* file) {
+  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
+    EXPECT_TRUE(window.grab().save(QString(folder) + "/" + file)) << file;
+  }
 }
 
 }  // namespace qt_testing

@@ -36,12 +36,7 @@ class TLoginPrompt : public runner_ui::ILoginPrompt {
     password_ = AddEdit(*form, "Password:", "edtPassword", password);
     password_->setEchoMode(QLineEdit::Password);
     column->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
-    column->addWidget(buttons);
+    AddOkCancel(*dialog, *column);
     // The edits are read once, when the answer is given.
     pending_ = std::make_unique<TPendingDialog>(std::move(dialog), QDialog::Accepted, [this](QDialog& d) {
       if (d.result() != QDialog::Accepted) return std::string();

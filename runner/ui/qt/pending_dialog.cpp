@@ -1,6 +1,18 @@
 #include "runner/ui/qt/pending_dialog.h"
 
+#include <QPushButton>
+
 namespace runner_ui_qt {
+
+QDialogButtonBox* AddOkCancel(QDialog& dialog, QBoxLayout& column) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setText("OK");
+  buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  column.addWidget(buttons);
+  return buttons;
+}
 
 TPendingDialog::TPendingDialog(std::unique_ptr<QDialog> dialog, int okCode,
                                std::function<std::string(QDialog&)> answer)

@@ -2,13 +2,18 @@
 // A dialog shown without a nested event loop: it is shown and returns at once; whoever waits
 // for it pumps the runner's loop (which pumps Qt) until Done(). Destroying it closes it.
 // Tests: tests/ui_qt/boxes_test.cpp
+#include <QBoxLayout>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <functional>
 #include <memory>
 
 #include "runner/ui/front_end.h"
 
 namespace runner_ui_qt {
+
+// Adds "OK" (accepts) and "Cancel" (rejects) to the foot of `dialog`'s column.
+QDialogButtonBox* AddOkCancel(QDialog& dialog, QBoxLayout& column);
 
 class TPendingDialog : public runner_ui::IPendingBox {
  public:

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "runner/ui/qt/dial_prompt.h"
 #include "runner/ui/qt/input_box.h"
 #include "runner/ui/qt/login_prompt.h"
 #include "runner/ui/qt/message_box.h"
+#include "runner/ui/qt/text_editor.h"
 #include "support/wait_for.h"
 
 namespace runner_ui_qt {
@@ -110,6 +112,30 @@ std::unique_ptr<runner_ui::IPendingBox> TQtFrontEnd::ShowMessage(const std::stri
 std::unique_ptr<runner_ui::IPendingBox> TQtFrontEnd::AskInput(const std::string& caption,
                                                               const std::string& prompt) {
   return OpenInputBox(caption, prompt);
+}
+
+void TQtFrontEnd::ShowDialWindow(const std::string& caption) {
+  if (!dial_) dial_ = std::make_unique<TDialWindow>();
+  dial_->ShowDialing(Q(caption));
+  PumpQt();
+}
+
+void TQtFrontEnd::SetDialStatus(const std::string& text) {
+  if (dial_) dial_->SetStatus(Q(text));
+}
+
+void TQtFrontEnd::HideDialWindow() {
+  if (dial_) dial_->HideDialing();
+}
+
+std::unique_ptr<runner_ui::IDialPrompt> TQtFrontEnd::AskDialEntry(const std::vector<std::string>& entries,
+                                                                  const std::string& user) {
+  if (window_->isVisible()) window_->raise();
+  return OpenDialPrompt(entries, user);
+}
+
+std::unique_ptr<runner_ui::ITextEditor> TQtFrontEnd::EditText(const std::string& text, const std::string& file) {
+  return OpenTextEditor(text, file);
 }
 
 void TQtFrontEnd::ShowTransferProgress(const runner_ui::TTransferProgress& progress) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "runner/ui/front_end.h"
+#include "runner/ui/qt/dial_window.h"
 #include "runner/ui/qt/runner_window.h"
 #include "runner/ui/qt/transfer_window.h"
 #include "runner/ui/qt/user_window.h"
@@ -43,6 +44,15 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   std::unique_ptr<runner_ui::IPendingBox> AskInput(const std::string& caption,
                                                    const std::string& prompt) override;
 
+  void ShowDialWindow(const std::string& caption) override;
+  void SetDialStatus(const std::string& text) override;
+  void HideDialWindow() override;
+  bool DialCancelled() const override { return dial_ && dial_->Cancelled(); }
+  std::unique_ptr<runner_ui::IDialPrompt> AskDialEntry(const std::vector<std::string>& entries,
+                                                       const std::string& user) override;
+
+  std::unique_ptr<runner_ui::ITextEditor> EditText(const std::string& text, const std::string& file) override;
+
   void ShowTransferProgress(const runner_ui::TTransferProgress& progress) override;
   void HideTransferProgress() override;
   std::unique_ptr<runner_ui::ILoginPrompt> AskLogin(const std::string& user,
@@ -59,6 +69,8 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   TUserWindow* UserWindow(int n);
   // The transfer progress window, or nullptr before the first transfer showed it.
   TTransferWindow* TransferWindow() { return transfer_.get(); }
+  // The dial-up window, or nullptr before the first dial showed it.
+  TDialWindow* DialWindow() { return dial_.get(); }
   // Lets Qt handle what is pending now (the loop timer does this on its own).
   static void PumpQt();
 
@@ -74,6 +86,7 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   std::unique_ptr<TRunnerWindow> window_;
   std::array<std::unique_ptr<TUserWindow>, 10> userWindows_;
   std::unique_ptr<TTransferWindow> transfer_;  // made by the first transfer that shows it
+  std::unique_ptr<TDialWindow> dial_;          // made by the first dial that shows it
   support::TTimer pump_;
 };
 
