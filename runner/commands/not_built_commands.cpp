@@ -1,6 +1,5 @@
-// The statements this version recognises but does not carry out: the mail family, the editor
-// statements and the remote parts of the system family. Each fails with one error line naming
-// it until its family is built.
+// The statements this version recognises but does not carry out: the mail family and the
+// editor statements. Each fails with one error line naming it until its family is built.
 #include "runner/commands/statement_table.h"
 
 namespace runner_commands {
@@ -26,9 +25,6 @@ constexpr TStatementRow kRows[] = {
     // Storage: the editor window
     {.keyword = TKeyword::EDITTEXT, .run = NotAvailable},
     {.keyword = TKeyword::EDITFILE, .run = NotAvailable},
-    // System: on the server
-    {.keyword = TKeyword::REMOTE_EXEC, .run = NotAvailable},
-    {.keyword = TKeyword::SENDSERVERTOSERVER, .run = NotAvailable},
 };
 
 }  // namespace

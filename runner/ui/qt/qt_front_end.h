@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "runner/ui/front_end.h"
+#include "runner/ui/qt/copy_queue_window.h"
 #include "runner/ui/qt/runner_window.h"
 #include "runner/ui/qt/transfer_window.h"
 #include "runner/ui/qt/user_window.h"
@@ -47,6 +48,7 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   void HideTransferProgress() override;
   std::unique_ptr<runner_ui::ILoginPrompt> AskLogin(const std::string& user,
                                                     const std::string& password) override;
+  void ShowCopyQueue(const runner_ui::TCopyQueue& queue) override;
 
   void UserWindowOpened(int n, const support::TMessageFormModel& model) override;
   void UserWindowShown(int n) override;
@@ -59,6 +61,8 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   TUserWindow* UserWindow(int n);
   // The transfer progress window, or nullptr before the first transfer showed it.
   TTransferWindow* TransferWindow() { return transfer_.get(); }
+  // The queue window of a copy between servers, or nullptr before the first one.
+  TCopyQueueWindow* CopyQueueWindow() { return copyQueue_.get(); }
   // Lets Qt handle what is pending now (the loop timer does this on its own).
   static void PumpQt();
 
@@ -74,6 +78,7 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   std::unique_ptr<TRunnerWindow> window_;
   std::array<std::unique_ptr<TUserWindow>, 10> userWindows_;
   std::unique_ptr<TTransferWindow> transfer_;  // made by the first transfer that shows it
+  std::unique_ptr<TCopyQueueWindow> copyQueue_;
   support::TTimer pump_;
 };
 
