@@ -1,6 +1,8 @@
 // The copy from server to server: PASV, PORT, RETR, STOR and both final replies, per file.
 #include "engine/server_copy.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -89,13 +91,41 @@ std::string TServerCopy::Retrieve(const std::string& name) {
       AbortBoth();
       return "Interrupted";
     }
-    if (source_.Busy()) return {};
+    // Begun, or already done (a small file: the 1xx and the final reply came together).
+    if (source_.Busy() || source_.LastOutcome().Ok) return {};
     const TFtpOutcome& refused = source_.LastOutcome();
     failure = Failure("Sending server", "RETR", refused);
     // Only a refusal is worth another try; a lost connection is not.
-    if (refused.Ok || refused.Error != FtpError::errRefusedFile || !source_.Connected()) break;
+    if (refused.Error != FtpError::errRefusedFile || !source_.Connected()) break;
   }
   return failure;
+}
+
+bool TServerCopy::AwaitBoth() {
+  bool aborted = false;
+  const auto over = [&] {
+    // One side failed while the other still runs: the other would wait for a data
+    // connection that never comes (or send into one nobody reads).
+    const bool sourceFailed = !source_.Busy() && !source_.LastOutcome().Ok;
+    const bool targetFailed = !target_.Busy() && !target_.LastOutcome().Ok;
+    if (!aborted && (sourceFailed || targetFailed) && (source_.Busy() || target_.Busy())) {
+      aborted = true;
+      if (source_.Busy()) source_.Cancel();
+      if (target_.Busy()) target_.Cancel();
+    }
+    return !source_.Busy() && !target_.Busy();
+  };
+  if (!Wait([&] { return over() || !source_.Busy(); })) return false;
+  if (!target_.Busy() || !source_.LastOutcome().Ok) return Wait(over);
+  // The source has sent the whole file: the target's final reply is due soon. A target that
+  // took the data connection before its STOR arrived and dropped it when the source closed it
+  // (pyftpdlib does so with a small file) would wait for another one until its own time-out.
+  const auto due = support::Clock::now() + std::chrono::seconds(std::max(target_.ReplyTimeOut, 1));
+  const support::TWaitEnd end =
+      support::WaitFor(source_.Loop(), over, {.Deadline = due, .Stop = source_.StopWaiting});
+  if (end == support::TWaitEnd::Stopped) return false;
+  if (end == support::TWaitEnd::TimedOut && target_.Busy()) target_.Cancel();
+  return Wait(over);
 }
 
 TServerCopyResult TServerCopy::CopyFile(const std::string& name) {
@@ -116,20 +146,7 @@ TServerCopyResult TServerCopy::CopyFile(const std::string& name) {
   // The source has begun: only now is STOR sent, so a refused RETR never leaves an empty file
   // on the target.
   (void)target_.Relay("STOR " + name, TransferTimeOut);
-  bool aborted = false;
-  const bool finished = Wait([&] {
-    // One side failed while the other still runs: the other would wait for a data
-    // connection that never comes (or send into one nobody reads).
-    const bool sourceFailed = !source_.Busy() && !source_.LastOutcome().Ok;
-    const bool targetFailed = !target_.Busy() && !target_.LastOutcome().Ok;
-    if (!aborted && (sourceFailed || targetFailed) && (source_.Busy() || target_.Busy())) {
-      aborted = true;
-      if (source_.Busy()) source_.Cancel();
-      if (target_.Busy()) target_.Cancel();
-    }
-    return !source_.Busy() && !target_.Busy();
-  });
-  if (!finished) {
+  if (!AwaitBoth()) {
     AbortBoth();
     return {.Ok = false, .Error = "Interrupted"};
   }

@@ -45,6 +45,8 @@ class TServerCopy {
   std::string Retrieve(const std::string& name);
   // Waits until `done` holds or the host's stop check does; false when stopped.
   bool Wait(const std::function<bool()>& done);
+  // Waits for both final replies, aborting the other side when one fails; false when stopped.
+  bool AwaitBoth();
   // Aborts what still runs and waits for its end.
   void AbortBoth();
 

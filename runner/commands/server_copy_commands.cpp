@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ftp_messenger.h"
 #include "engine/server_copy.h"
 #include "engine/zr_nm_ftp.h"
 #include "runner/commands/system_family.h"
@@ -23,26 +24,51 @@ using support::TKeyword;
 
 namespace {
 
-// The receiving session, set up as the run's own engine is, from the RECV... variables.
-std::unique_ptr<engine::TZrNMFTP> ReceivingSession(const TStatementCall& call) {
-  const engine::TZrNMFTP& ftp = Ftp(call).FTP;
+// The receiving session, set up as the run's own engine is, from the RECV... variables. Its
+// conversation goes to the transcript too, each line marked as the receiving server's.
+struct TReceivingSession {
+  explicit TReceivingSession(const TStatementCall& call);
+  ~TReceivingSession() { Memo.SetClient(nullptr); }
+  TReceivingSession(const TReceivingSession&) = delete;
+  TReceivingSession& operator=(const TReceivingSession&) = delete;
+
+  engine::TZrNMFTP Ftp;
+  engine::TMFtpMessenger Memo;
+};
+
+TReceivingSession::TReceivingSession(const TStatementCall& call) : Ftp(call.runner.Loop()) {
+  const engine::TZrNMFTP& main = runner_commands::Ftp(call).FTP;
   const runner::TVariableStore& vars = call.runner.Vars();
-  auto target = std::make_unique<engine::TZrNMFTP>(call.runner.Loop());
-  target->SetServer(vars.GetVar("RECVHOST"));
-  target->Username = vars.GetVar("RECVUSER");
-  target->Password = vars.GetVar("RECVPASSWORD");
-  target->Port = PortOf(vars.GetVar("RECVPORT"));
-  target->TimeOut = ftp.TimeOut;
-  target->ReplyTimeOut = ftp.ReplyTimeOut;
+  Ftp.SetServer(vars.GetVar("RECVHOST"));
+  Ftp.Username = vars.GetVar("RECVUSER");
+  Ftp.Password = vars.GetVar("RECVPASSWORD");
+  Ftp.Port = PortOf(vars.GetVar("RECVPORT"));
+  Ftp.TimeOut = main.TimeOut;
+  Ftp.ReplyTimeOut = main.ReplyTimeOut;
   // A lost receiving connection ends the copy; a reconnect could not resume it.
-  target->AutoRetry = false;
-  target->KeepOpen = true;
-  target->SetNoopInterval(0);
-  target->Cache = false;
-  target->Passive = false;
+  Ftp.AutoRetry = false;
+  Ftp.KeepOpen = true;
+  Ftp.SetNoopInterval(0);
+  Ftp.Cache = false;
+  Ftp.Passive = false;
   runner::TScriptOltavo& runner = call.runner;
-  target->StopWaiting = [&runner] { return runner.Finished(); };
-  return target;
+  Ftp.StopWaiting = [&runner] { return runner.Finished(); };
+  Memo.Style = engine::TMessengerStyle::msgClassic;
+  Memo.SetClient(&Ftp);
+  const auto line = [&runner](runner::TranscriptKind kind, const std::string& message) {
+    if (message.empty()) return;
+    try {
+      runner.Transcript().WriteEngineLine(kind, "(recv) " + message);
+    } catch (const std::exception&) {
+      // A history file that cannot be written is reported by the next statement's own line.
+    }
+  };
+  Memo.OnMessageShow = [line](engine::FtpInfo, bool&, const std::string& message) {
+    line(TranscriptKind::trCommand, message);
+  };
+  Memo.OnErrorShow = [line](engine::FtpError, bool&, const std::string& message) {
+    line(TranscriptKind::trResult, message);
+  };
 }
 
 // The names to copy: the argument itself, or the entries of the current remote directory
@@ -126,15 +152,16 @@ void SendServerToServer(const TStatementCall& call) {
     WriteFailure(call.runner, "Error: SendServerToServer: no file name");
     return;
   }
-  const std::unique_ptr<engine::TZrNMFTP> target = ReceivingSession(call);
-  const engine::TFtpOutcome connected = target->ConnectAndWait();
-  if (!connected.Ok || !target->LoginDone) {
+  const auto receiving = std::make_unique<TReceivingSession>(call);
+  engine::TZrNMFTP& target = receiving->Ftp;
+  const engine::TFtpOutcome connected = target.ConnectAndWait();
+  if (!connected.Ok || !target.LoginDone) {
     ReportFailure(call.runner, "Error: Receiving server: Unable to Connect. Message: ", connected);
     return;
   }
   const std::string path = call.runner.Vars().GetVar("RECVPATH");
   if (!path.empty()) {
-    const engine::TFtpOutcome changed = target->ChangeDirectory(path);
+    const engine::TFtpOutcome changed = target.ChangeDirectory(path);
     if (!changed.Ok) {
       ReportFailure(call.runner, "Error: Receiving server: cannot change to " + path + ": ", changed);
       return;
@@ -142,7 +169,7 @@ void SendServerToServer(const TStatementCall& call) {
   }
   std::vector<std::string> names;
   if (!FileList(call, name, names)) return;
-  CopyFiles(call, *target, names);
+  CopyFiles(call, target, names);
   // The receiving session ends with the statement (closed without QUIT).
 }
 
