@@ -57,15 +57,18 @@ TCopyQueueWindow::TCopyQueueWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowSta
 void TCopyQueueWindow::ShowQueue(const runner_ui::TCopyQueue& queue) {
   queued_->setPlainText(Joined(queue.Queued));
   history_->setPlainText(Joined(queue.History));
+  if (!isVisible()) {
+    show();
+    if (!placed_) {
+      CentreOnScreen(*this);  // the frame around it is known only once it is shown
+      placed_ = true;
+    }
+    raise();
+  }
+  // The last error in view (the layout is known once the window is shown).
   history_->moveCursor(QTextCursor::End);
   history_->ensureCursorVisible();
-  if (isVisible()) return;
-  show();
-  if (!placed_) {
-    CentreOnScreen(*this);  // the frame around it is known only once it is shown
-    placed_ = true;
-  }
-  raise();
+  history_->verticalScrollBar()->setValue(history_->verticalScrollBar()->maximum());
 }
 
 }  // namespace runner_ui_qt
