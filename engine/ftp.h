@@ -191,6 +191,16 @@ class TMFtp {
   TFtpOutcome List();
   // Looks Name up in Files (ASCII case-insensitive); false (Info.FileName empty) when absent.
   bool FindFile(std::string_view name, MFtpFileInfo& info) const;
+  // A transfer command (RETR, STOR) whose data connection runs between this server and
+  // another one, set up before with PASV or PORT through Quote: no data passes here. Its 1xx
+  // and its final reply are awaited, the final one for up to `finalTimeOut` seconds. A refusal
+  // fails with errRefusedFile, a failed transfer with errDataConnection; Cancel aborts it.
+  // Used by TServerCopy (server_copy.h).
+  TFtpOutcome Relay(std::string_view command, std::int32_t finalTimeOut);
+  // The running relay's 1xx has come: the server has begun its side of the transfer.
+  bool RelayStarted() const;
+  // The control connection's peer as dotted text (where a data connection to this server goes).
+  std::string PeerAddress() const { return control_.GetRemoteAddress(); }
 
   std::string RemoteFile;
   // On the data connection since it opened, as on the wire (an ASCII upload sends more bytes

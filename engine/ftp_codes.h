@@ -91,6 +91,7 @@ enum class TFtpOperation : int {
   ChangeDirUp = 17,
   KeepAliveNoop = 19,
   KeepAliveList = 23,
+  Relay = 24,  // a transfer between two servers (TMFtp::Relay); fires no event of its own
 };
 
 // The text an info takes when none is given; empty for codes whose text always comes along.

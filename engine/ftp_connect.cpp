@@ -258,7 +258,8 @@ void TMFtp::Cancel() {
     return;
   }
   if (pending_ == TFtpOperation::Download || pending_ == TFtpOperation::Upload ||
-      pending_ == TFtpOperation::List || pending_ == TFtpOperation::KeepAliveList) {
+      pending_ == TFtpOperation::List || pending_ == TFtpOperation::KeepAliveList ||
+      pending_ == TFtpOperation::Relay) {
     if (const std::shared_ptr<TFtpOp> operation = operation_) operation->Cancel();
     return;
   }

@@ -177,6 +177,7 @@ void TMFtp::Finished(TFtpOperation operation, TFtpOp* ended) {
   switch (operation) {
     case TFtpOperation::None:
     case TFtpOperation::KeepAliveNoop:
+    case TFtpOperation::Relay:
       return;
     case TFtpOperation::Login:
       loggedIn_ = true;

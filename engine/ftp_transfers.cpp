@@ -7,6 +7,7 @@
 #include "engine/ftp.h"
 #include "engine/ops/download_op.h"
 #include "engine/ops/list_op.h"
+#include "engine/ops/relay_op.h"
 #include "engine/ops/upload_op.h"
 
 namespace engine {
@@ -36,6 +37,21 @@ TFtpOutcome TMFtp::List() {
   }
   WaitWhileBusy();
   return outcome_;
+}
+
+TFtpOutcome TMFtp::Relay(std::string_view command, std::int32_t finalTimeOut) {
+  {
+    const TCallScope call(*this);
+    if (!StartOperation(TFtpOperation::Relay)) return outcome_;
+    Run<TRelayOp>(finalTimeOut)->Start(std::string(command));
+  }
+  WaitWhileBusy();
+  return outcome_;
+}
+
+bool TMFtp::RelayStarted() const {
+  const auto* relay = dynamic_cast<const TRelayOp*>(operation_.get());
+  return relay != nullptr && relay->Started();
 }
 
 void TMFtp::StartDownload(std::string_view remoteFile, std::string_view localFile) {

@@ -5,6 +5,7 @@
 // the session, which hands it each final reply to what it sent (Reply) and tells it when it
 // must let go of what it holds (Drop: a failure, a loss, the finish).
 // Tests: tests/engine/ftp_*_test.cpp (through TMFtp)
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,6 +39,11 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
   }
   // Awaits another reply to the last command (after a preliminary 1xx).
   void Await(const char* step) { ftp_.SetStep(step); }
+  // The same, for up to `seconds` instead of the reply time-out.
+  void AwaitFor(const char* step, std::int32_t seconds) {
+    ftp_.SetStep(step);
+    ftp_.replyDeadline_.Start(seconds);
+  }
   bool Awaiting() const { return ftp_.step_ != nullptr; }
   bool ControlOpen() const { return ftp_.ControlOpen(); }
   void RestartReplyDeadline() { ftp_.RestartReplyDeadline(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ftp_reply.h"
+#include "engine/port_text.h"
 #include "engine/socket_errors.h"
 #include "support/text.h"
 
@@ -22,36 +23,6 @@ namespace {
 // ignores it (or is stuck) must not hold the cancel for the whole reply time-out.
 constexpr std::int32_t kAbortGraceSeconds = 5;
 constexpr const char* kTextAbortUnanswered = "No reply to ABOR: the connection was closed";
-
-// The data port of a 227 reply: the fifth and sixth of the six numbers between "(" and ")".
-// The four address numbers must be there but are not used.
-bool PasvPort(const std::string& reply, std::uint16_t& port) {
-  const size_t open = reply.find('(');
-  if (open == std::string::npos) return false;
-  const size_t close = reply.find(')', open);
-  if (close == std::string::npos) return false;
-  std::vector<std::string> parts(1);
-  for (char c : reply.substr(open + 1, close - open - 1)) {
-    if (c == ',') {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(c);
-    }
-  }
-  if (parts.size() != 6) return false;
-  int numbers[6] = {};
-  for (size_t i = 0; i < 6; ++i) {
-    const std::string part = support::Trim(parts[i]);
-    if (part.empty() || part.size() > 3 ||
-        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      return false;
-    }
-    numbers[i] = std::stoi(part);
-    if (numbers[i] > 255) return false;
-  }
-  port = static_cast<std::uint16_t>(numbers[4] * 256 + numbers[5]);
-  return port != 0;
-}
 
 }  // namespace
 
@@ -190,11 +161,7 @@ void TRawTransfer::OpenData() {
     return;
   }
   const std::uint16_t port = listening.Value();
-  std::string argument = address;
-  std::replace(argument.begin(), argument.end(), '.', ',');
-  argument.append(",").append(std::to_string(port / 256));
-  argument.append(",").append(std::to_string(port % 256));
-  Go(TStep::Port, "PORT " + argument);
+  Go(TStep::Port, "PORT " + PortArgument(address, port));
 }
 
 void TRawTransfer::PasvReply(const std::string& reply) {

@@ -16,6 +16,7 @@
 #include "runner/commands/system_family.h"
 #include "runner/commands/web_family.h"
 #include "runner/commands/window_family.h"
+#include "runner/core/transcript.h"
 #include "support/text.h"
 
 namespace runner_commands {
@@ -23,20 +24,26 @@ namespace runner_commands {
 using support::TKeyword;
 using support::TKeywordFamily;
 
+void NotAvailable(const TStatementCall& call) {
+  call.runner.Success = false;
+  call.runner.WriteTranscript(runner::TranscriptKind::trAlways,
+                              "   ---> Error: " + std::string(support::KeywordName(call.row)) +
+                                  " is not available in this version");
+}
+
 namespace {
 
 using TParts = std::span<const TStatementRow> (*)();
 
 constexpr TParts kParts[] = {
-    RunnerWindowStatements, BoxStatements,        UserWindowStatements, LocalFileStatements,
-    RegistryStatements,     IniStatements,        TextFileStatements,   ZipStatements,
-    EditorStatements,
-    UnzipStatements,        EncryptionStatements, ExecStatements,       EventLogStatements,
-    DialStatements,         SystemSettingStatements, HttpStatements,    ConnectionStatements,
-    TransferModeStatements, GetStatements,        SendStatements,       RemoteFileStatements,
-    RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,  TreeStatements,
-    ConditionalStatements,  ConditionalSendStatements, IncrementalStatements,
-    MailStatements,         NotBuiltStatements,
+    RunnerWindowStatements, BoxStatements, UserWindowStatements, LocalFileStatements,
+    RegistryStatements, IniStatements, TextFileStatements, ZipStatements, EditorStatements,
+    UnzipStatements, EncryptionStatements, ExecStatements, EventLogStatements, DialStatements,
+    SystemSettingStatements, RemoteExecStatements, ServerCopyStatements, HttpStatements,
+    ConnectionStatements, TransferModeStatements, GetStatements, SendStatements,
+    RemoteFileStatements, RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,
+    TreeStatements, ConditionalStatements, ConditionalSendStatements, IncrementalStatements,
+    MailStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

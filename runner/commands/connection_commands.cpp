@@ -31,11 +31,6 @@ std::optional<long long> IntegerOf(const std::string& text) {
   return value;
 }
 
-std::uint16_t PortOf(const std::string& text) {
-  const auto port = IntegerOf(text);
-  return port && *port >= 1 && *port <= 65535 ? static_cast<std::uint16_t>(*port) : kDefaultPort;
-}
-
 // The time-out rule of TIMEOUT= and TRANSTIMEOUT: above 999 the number counts milliseconds,
 // else seconds; nullopt for 0 or less and for what is not an integer.
 std::optional<long long> TimeoutMs(const std::string& text) {

@@ -66,11 +66,10 @@ struct TStatementRow {
   bool skipsSeparator = false;
 };
 
-// The executor of statements this version recognises but does not carry out: Success false
-// and one error line naming the keyword, so a script never takes them for done.
+// The executor of a keyword that has no row (the statement table test keeps there being
+// none): Success false and one error line naming the keyword, so a script never takes it for
+// done.
 void NotAvailable(const TStatementCall& call);
-// Those statements' rows (not_built_commands.cpp).
-std::span<const TStatementRow> NotBuiltStatements();
 
 // Every family's rows, part after part.
 std::vector<const TStatementRow*> AllStatementRows();

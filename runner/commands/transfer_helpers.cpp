@@ -10,6 +10,12 @@ namespace runner_commands {
 
 using runner::TranscriptKind;
 
+std::uint16_t PortOf(const std::string& text) {
+  long long port = 0;
+  if (!support::TryParseInt(support::Trim(text), port) || port < 1 || port > 65535) return 21;
+  return static_cast<std::uint16_t>(port);
+}
+
 TFtpConnection& Ftp(const TStatementCall& call) { return *call.state.Ftp; }
 
 void WriteNotConnected(runner::TScriptOltavo& runner) {

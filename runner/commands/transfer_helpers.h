@@ -15,6 +15,9 @@
 
 namespace runner_commands {
 
+// A port setting's value: 21 when the text is not an integer from 1 to 65535.
+std::uint16_t PortOf(const std::string& text);
+
 // The run's FTP connection.
 TFtpConnection& Ftp(const TStatementCall& call);
 // True when connected; otherwise Success false and "   ---> Error: Not connected to a server!".

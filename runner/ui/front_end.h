@@ -79,6 +79,13 @@ struct TTransferProgress {
   std::string Transferred{}, Rate{}, Left{}, Elapsed{};
 };
 
+// The queue of a copy from server to server: a line per file ("Queueing " + name, its result
+// appended once known) and the history of its errors ("!! Error: " + message).
+struct TCopyQueue {
+  std::vector<std::string> Queued{};
+  std::vector<std::string> History{};
+};
+
 class IFrontEnd {
  public:
   virtual ~IFrontEnd() = default;
@@ -151,6 +158,10 @@ class IFrontEnd {
                                                  const std::string& /*password*/) {
     return nullptr;
   }
+
+  // The queue window of a copy from server to server: shown, or brought up to date. It stays
+  // until the user closes it; the transcript holds the same lines.
+  virtual void ShowCopyQueue(const TCopyQueue&) {}
 
   // --- User windows (slots 1 to 10). The core keeps their model; a window front end draws it.
   // A window was put into slot n (not shown yet).

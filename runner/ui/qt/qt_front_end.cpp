@@ -143,6 +143,11 @@ void TQtFrontEnd::ShowTransferProgress(const runner_ui::TTransferProgress& progr
   transfer_->ShowProgress(progress);
 }
 
+void TQtFrontEnd::ShowCopyQueue(const runner_ui::TCopyQueue& queue) {
+  if (!copyQueue_) copyQueue_ = std::make_unique<TCopyQueueWindow>();
+  copyQueue_->ShowQueue(queue);
+}
+
 void TQtFrontEnd::HideTransferProgress() {
   if (transfer_) transfer_->HideProgress();
 }

@@ -10,6 +10,7 @@
 
 #include "runner/ui/front_end.h"
 #include "runner/ui/qt/dial_window.h"
+#include "runner/ui/qt/copy_queue_window.h"
 #include "runner/ui/qt/runner_window.h"
 #include "runner/ui/qt/transfer_window.h"
 #include "runner/ui/qt/user_window.h"
@@ -57,6 +58,7 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   void HideTransferProgress() override;
   std::unique_ptr<runner_ui::ILoginPrompt> AskLogin(const std::string& user,
                                                     const std::string& password) override;
+  void ShowCopyQueue(const runner_ui::TCopyQueue& queue) override;
 
   void UserWindowOpened(int n, const support::TMessageFormModel& model) override;
   void UserWindowShown(int n) override;
@@ -71,6 +73,8 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   TTransferWindow* TransferWindow() { return transfer_.get(); }
   // The dial-up window, or nullptr before the first dial showed it.
   TDialWindow* DialWindow() { return dial_.get(); }
+  // The queue window of a copy between servers, or nullptr before the first one.
+  TCopyQueueWindow* CopyQueueWindow() { return copyQueue_.get(); }
   // Lets Qt handle what is pending now (the loop timer does this on its own).
   static void PumpQt();
 
@@ -87,6 +91,7 @@ class TQtFrontEnd : public runner_ui::IFrontEnd {
   std::array<std::unique_ptr<TUserWindow>, 10> userWindows_;
   std::unique_ptr<TTransferWindow> transfer_;  // made by the first transfer that shows it
   std::unique_ptr<TDialWindow> dial_;          // made by the first dial that shows it
+  std::unique_ptr<TCopyQueueWindow> copyQueue_;
   support::TTimer pump_;
 };
 
