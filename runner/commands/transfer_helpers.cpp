@@ -103,6 +103,13 @@ void ReportFailure(runner::TScriptOltavo& runner, const std::string& prefix, con
   WriteFailure(runner, prefix + OutcomeMessage(outcome));
 }
 
+std::string ServerDirectory(engine::TZrNMFTP& ftp) {
+  std::string dir = ftp.GetCurrentDirectory();
+  if (dir.empty() && ftp.Connected() && ftp.Quote("PWD")) dir = engine::QuotedDirectory(ftp.LastLineRecv);
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 TRemoteDirScope::TRemoteDirScope(const TStatementCall& call, std::string_view remoteArgument)
     : call_(call), name_(RemoteNamePart(remoteArgument)) {
   if (remoteArgument.find('/') == std::string_view::npos) {
@@ -110,10 +117,8 @@ TRemoteDirScope::TRemoteDirScope(const TStatementCall& call, std::string_view re
     return;
   }
   engine::TZrNMFTP& ftp = Ftp(call).FTP;
-  std::string previous = ftp.GetCurrentDirectory();
-  // A refused CWD leaves the engine without a current directory; the server is still where it
-  // was, and that is where the command must come back to.
-  if (previous.empty() && ftp.Quote("PWD")) previous = engine::QuotedDirectory(ftp.LastLineRecv);
+  // Where the server is now is where the command must come back to.
+  std::string previous = ServerDirectory(ftp);
   const std::string target = RemoteDirPart(remoteArgument);
   const engine::TFtpOutcome changed = ftp.ChangeDirectory(target);
   if (!changed.Ok) {

@@ -91,5 +91,9 @@ class TTransferScope {
 // that exact name, else the first whose name matches it as a mask. nullopt when the listing
 // failed or nothing matches.
 std::optional<std::int64_t> RemoteFileSize(TFtpConnection& ftp, std::string_view name);
+// The directory the server is in: the engine's, or PWD's answer when the engine lost it (a
+// refused CWD leaves the engine without one; the server still knows). No trailing "/" but for
+// the root; "" when neither tells.
+std::string ServerDirectory(engine::TZrNMFTP& ftp);
 
 }  // namespace runner_commands

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ftp_paths.h"
+#include "runner/commands/transfer_helpers.h"
 
 namespace runner_commands {
 
@@ -39,13 +40,7 @@ bool IsWithin(std::string_view dir, std::string_view path) {
   return dir == path || (dir.starts_with(path) && dir.size() > path.size() && dir[path.size()] == '/');
 }
 
-std::string TRemoteWalk::Here() {
-  std::string dir = ftp_.GetCurrentDirectory();
-  // A refused CWD leaves the engine without a current directory; the server still knows it.
-  if (dir.empty() && ftp_.Connected() && ftp_.Quote("PWD")) dir = engine::QuotedDirectory(ftp_.LastLineRecv);
-  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
-}
+std::string TRemoteWalk::Here() { return ServerDirectory(ftp_); }
 
 TRemoteWalk::TEntered TRemoteWalk::Enter(std::string_view name) {
   TEntered entered;
