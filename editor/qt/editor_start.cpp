@@ -1,16 +1,27 @@
 #include "editor/qt/editor_start.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#include "editor/qt/main_window.h"
+#include "editor/qt/scripting_frame.h"
+#include "editor/qt/splash_window.h"
+#include "support/home_folder.h"
 
 namespace editor_qt {
 
+std::string SettingsFile() { return support::HomeSubfolder("Data") + "/oltavo.ini"; }
+
 int RunEditor(int argc, char** argv, const std::string& file, const std::string& version) {
-  (void)file;
-  (void)version;
   QApplication app(argc, argv);
-  QMainWindow window;
+  // The folders the editor keeps its files in, made before any window needs them.
+  for (const char* folder : {"Data", "Scripts", "Temp"}) (void)support::HomeSubfolder(folder);
+  auto* splash = new TSplashWindow(version);
+  splash->ShowNow();
+  QApplication::setApplicationDisplayName("Oltavo 3.0");
+  QApplication::setApplicationName("oltavo");
+  TfrmOltavoMain window(version, SettingsFile(), splash);
   window.show();
+  if (!file.empty()) window.Frame().LoadFile(file);
   return app.exec();
 }
 
