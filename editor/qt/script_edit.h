@@ -34,10 +34,11 @@ class TDropDownList : public QComboBox {
   TDropDownList(const QString& name, QWidget* parent);
   // Shows the list at `point` of its parent and drops it down.
   void PopUpAt(const QPoint& point);
+  // Closing the list hides the whole drop-down.
+  void hidePopup() override;
   std::function<void(const QString& text)> OnChosen;
 
  protected:
-  void hidePopup() override;
   void focusOutEvent(QFocusEvent* event) override;
 };
 

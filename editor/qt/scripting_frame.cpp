@@ -21,7 +21,7 @@
 #include "editor/qt/log_viewer.h"
 #include "editor/qt/runner_launch.h"
 #include "editor/qt/script_edit.h"
-// highlighter: comes with the check-colour branch
+#include "editor/qt/script_highlighter.h"
 #include "editor/qt/script_printer.h"
 #include "support/home_folder.h"
 #include "support/ini_file.h"
@@ -41,7 +41,7 @@ TframScripting::TframScripting(const std::string& settingsFile, QWidget* parent)
     : QWidget(parent), settingsFile_(settingsFile), core_(std::make_unique<editor::TFrameCore>(*this)) {
   setObjectName("framScripting");
   editor_ = new TScriptEdit(this);
-  // (highlighter attached here once it lands)
+  new TScriptHighlighter(editor_->document());
   commands_ = new TDropDownList("ComboBox1", this);
   dialEntries_ = new TDropDownList("ComboBox2", this);
   serverTypes_ = new TDropDownList("ComboBox3", this);
