@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "support/scramble.h"
+#include "support/text_lines.h"
 #include "support/whole_file.h"
 
 namespace editor {
@@ -88,27 +89,13 @@ std::string Latin1ToUtf8(std::string_view text) {
 
 TScriptFile SplitScriptBytes(std::string_view bytes) {
   TScriptFile file;
-  file.FinalLineEnd = false;
-  bool sawEnd = false;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    file.Lines.emplace_back(bytes.substr(start, i - start));
-    const bool crLf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
-    if (!sawEnd) {
-      file.LineEnd = crLf ? TLineEnd::CrLf : c == '\r' ? TLineEnd::Cr : TLineEnd::Lf;
-      sawEnd = true;
-    }
-    i += crLf ? 2 : 1;
-    start = i;
-  }
-  if (start < bytes.size()) file.Lines.emplace_back(bytes.substr(start));
-  else file.FinalLineEnd = !bytes.empty();
+  file.Lines = support::SplitTextLines(bytes);
+  const size_t end = bytes.find_first_of("\r\n");
+  if (end != std::string_view::npos)
+    file.LineEnd = bytes.compare(end, 2, "\r\n") == 0 ? TLineEnd::CrLf
+                   : bytes[end] == '\r'              ? TLineEnd::Cr
+                                                      : TLineEnd::Lf;
+  file.FinalLineEnd = !bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n');
   return file;
 }
 
