@@ -4,6 +4,7 @@
 
 #include "support/scramble.h"
 #include "support/text.h"
+#include "support/text_lines.h"
 #include "support/whole_file.h"
 
 namespace runner {
@@ -15,22 +16,7 @@ size_t FirstAfter(LineIndex index) { return index < 0 ? 0 : static_cast<size_t>(
 }  // namespace
 
 std::vector<std::string> SplitScriptText(std::string_view bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    lines.emplace_back(bytes.substr(start, i - start));
-    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
-  // A final line without an end counts; a file ending in a line end has no extra empty line.
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
-  return lines;
+  return support::SplitTextLines(bytes);
 }
 
 TScriptFile LoadScriptLines(const std::string& path) {
