@@ -5,16 +5,14 @@
 #include "editor/qt/main_window.h"
 #include "editor/qt/scripting_frame.h"
 #include "editor/qt/splash_window.h"
-#include "support/home_folder.h"
+#include "editor/core/editor_settings.h"
 
 namespace editor_qt {
 
-std::string SettingsFile() { return support::HomeSubfolder("Data") + "/oltavo.ini"; }
+std::string SettingsFile() { return editor::MakeEditorFolders().SettingsFile; }
 
 int RunEditor(int argc, char** argv, const std::string& file, const std::string& version) {
   QApplication app(argc, argv);
-  // The folders the editor keeps its files in, made before any window needs them.
-  for (const char* folder : {"Data", "Scripts", "Temp"}) (void)support::HomeSubfolder(folder);
   auto* splash = new TSplashWindow(version);
   splash->ShowNow();
   QApplication::setApplicationDisplayName("Oltavo 3.0");

@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "editor/core/app_options.h"
 #include "editor/qt/about_box.h"
 #include "editor/qt/gradient_caption.h"
 #include "editor/qt/script_edit.h"
@@ -37,7 +38,10 @@ QWidget* ReferencePlaceholder(QWidget* parent) {
 }  // namespace
 
 TfrmOltavoMain::TfrmOltavoMain(const std::string& version, const std::string& settingsFile, TSplashWindow* splash)
-    : version_(version), settingsFile_(settingsFile), splash_(splash) {
+    : version_(version),
+      settingsFile_(settingsFile),
+      splash_(splash),
+      options_(std::make_unique<editor::TAppOptions>("OltavoUser")) {
   setObjectName("frmOltavoMain");
   setWindowTitle("Zandrel's Oltavo - [Script editor]");
   resize(790, 589);
@@ -99,6 +103,7 @@ void TfrmOltavoMain::BuildLayout() {
   statusBar()->setObjectName("FriendlyStatusBar1");
 
   frame_->OnHelp = [this] { ActivateView(1); };
+  frame_->SetEmailAddress(options_->EmailAddress);
   frame_->OnStateChanged = [this] { UpdateMenus(); };
 }
 
@@ -113,9 +118,8 @@ void TfrmOltavoMain::showEvent(QShowEvent* event) {
 
 void TfrmOltavoMain::FirstShow() {
   shown_ = true;
-  const TWindowPlacement placement = ReadPlacement(settingsFile_);
-  ApplyPlacement(*this, placement);
-  splitter_->SetMinimized(placement.SplitterMinimized.value_or(splitter_->Minimized()));
+  ApplyPlacement(*this, editor::ReadWindowPlacement(settingsFile_));
+  splitter_->SetMinimized(editor::ReadSplitterMinimised(settingsFile_).value_or(splitter_->Minimized()));
   frame_->RestoreSettings();
   ActivateView(0);
   frame_->Editor()->setFocus();
@@ -137,10 +141,10 @@ void TfrmOltavoMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmOltavoMain::SaveState() {
+  // Failures are not reported: the window is closing, and the next start uses the defaults.
   frame_->SaveSettings();
-  TWindowPlacement placement = PlacementOf(*this);
-  placement.SplitterMinimized = splitter_->Minimized();
-  WritePlacement(settingsFile_, placement);
+  (void)editor::WriteSplitterMinimised(settingsFile_, splitter_->Minimized());
+  (void)editor::WriteWindowPlacement(settingsFile_, PlacementOf(*this));
 }
 
 void TfrmOltavoMain::ShowAbout() {

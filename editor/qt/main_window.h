@@ -6,12 +6,17 @@
 // window is File, Exit: unsaved script text is asked about, and Cancel keeps the window open.
 // Tests: tests/editor_qt/main_window_test.cpp, tests/editor_qt/real_x_server_test.cpp
 #include <QMainWindow>
+#include <memory>
 #include <string>
 
 class QAction;
 class QMenu;
 class QStackedWidget;
 class QWidget;
+
+namespace editor {
+class TAppOptions;
+}
 
 namespace editor_qt {
 
@@ -50,6 +55,8 @@ class TfrmOltavoMain : public QMainWindow {
   std::string version_;
   std::string settingsFile_;
   TSplashWindow* splash_;
+  // The options store, loaded once per window (its e-mail address fills the template).
+  std::unique_ptr<editor::TAppOptions> options_;
   bool shown_ = false;
   bool closed_ = false;
   QWidget* buttonBar_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "editor/core/editor_settings.h"
 #include "editor/core/frame_core.h"
 #include "editor/core/frame_texts.h"
 #include "editor/core/syntax_check.h"
@@ -24,7 +25,6 @@
 #include "editor/qt/script_highlighter.h"
 #include "editor/qt/script_printer.h"
 #include "support/home_folder.h"
-#include "support/ini_file.h"
 #include "support/phone_book.h"
 
 namespace editor_qt {
@@ -274,17 +274,15 @@ void TframScripting::Find() {
 // Settings, list and keys ------------------------------------------------------------------
 
 void TframScripting::RestoreSettings() {
-  const support::TIniFile ini(settingsFile_);
-  const int width = static_cast<int>(ini.ReadInteger("ScriptEditor", "FileList_Width", split_->sizes().value(0)));
-  split_->setSizes({width, std::max(1, split_->width() - width)});
-  SetWorkingFolder(ini.ReadString("ScriptEditor", "FileList_Path", support::HomeSubfolder("Scripts")));
+  const editor::TFileListSettings stored =
+      editor::ReadFileListSettings(settingsFile_, split_->sizes().value(0), support::HomeSubfolder("Scripts"));
+  split_->setSizes({stored.Width, std::max(1, split_->width() - stored.Width)});
+  SetWorkingFolder(stored.Folder);
   core_->SetChanged(false);
 }
 
 void TframScripting::SaveSettings() {
-  support::TIniFile ini(settingsFile_);
-  (void)ini.WriteInteger("ScriptEditor", "FileList_Width", split_->sizes().value(0));
-  (void)ini.WriteString("ScriptEditor", "FileList_Path", folder_);
+  (void)editor::WriteFileListSettings(settingsFile_, {split_->sizes().value(0), folder_});
 }
 
 void TframScripting::SetWorkingFolder(const std::string& folder) {
