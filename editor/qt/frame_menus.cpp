@@ -87,6 +87,11 @@ void TframScripting::BuildToolbar(QWidget* bar) {
   }
 }
 
+// A drop-down list opens where the editor was last clicked.
+void TframScripting::PopUp(TDropDownList* list) {
+  list->PopUpAt(editor_->mapTo(this, editor_->LastClickPoint()));
+}
+
 void TframScripting::BuildMenus() {
   newMenu_ = new QMenu(this);
   newMenu_->setObjectName("mnuNewDocument");
@@ -118,13 +123,11 @@ void TframScripting::BuildMenus() {
   contextMenu_->addAction("Cut", editor_, &QPlainTextEdit::cut);
   contextMenu_->addAction("Paste", editor_, &QPlainTextEdit::paste);
   contextMenu_->addSeparator();
-  auto popUp = [this](TDropDownList* list) {
-    return [this, list] { list->PopUpAt(editor_->mapTo(this, editor_->LastClickPoint())); };
-  };
-  contextMenu_->addAction("&Commands...", this, popUp(commands_))->setObjectName("Commands1");
+  contextMenu_->addAction("&Commands...", this, [this] { PopUp(commands_); })->setObjectName("Commands1");
   contextMenu_->addSeparator();
-  contextMenu_->addAction("&Dialup entries...", this, popUp(dialEntries_))->setObjectName("Dialupentries1");
-  contextMenu_->addAction("Host names...", this, popUp(serverTypes_))->setObjectName("Hostnames1");
+  contextMenu_->addAction("&Dialup entries...", this, [this] { PopUp(dialEntries_); })
+      ->setObjectName("Dialupentries1");
+  contextMenu_->addAction("Host names...", this, [this] { PopUp(serverTypes_); })->setObjectName("Hostnames1");
 
   // The server type pop-up offers the families by name; choosing one only closes it.
   serversMenu_ = new QMenu(this);

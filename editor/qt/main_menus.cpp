@@ -29,36 +29,44 @@ QAction* TfrmOltavoMain::Item(QMenu* menu, const QString& name, const QString& c
   return action;
 }
 
+// Member function pointers go to connect itself: a closure holding one was read out of a freed
+// stack frame under GCC 12 (ASan's stack-buffer-underflow when the item was triggered).
+void TfrmOltavoMain::FrameCommand(QAction* action, void (TframScripting::*command)()) {
+  connect(action, &QAction::triggered, frame_, command);
+}
+
+void TfrmOltavoMain::EditorCall(QAction* action, void (QPlainTextEdit::*call)()) {
+  connect(action, &QAction::triggered, frame_->Editor(), call);
+}
+
+void TfrmOltavoMain::Later(QAction* action, const QString& tool) {
+  connect(action, &QAction::triggered, this, [this, tool] { ShowLaterVersion(this, tool); });
+}
+
 void TfrmOltavoMain::BuildMenus() {
   auto when = [](QAction* action, TWhen rule) { action->setProperty(kWhenProperty, static_cast<int>(rule)); };
-  auto frameCommand = [this](QAction* action, void (TframScripting::*command)()) {
-    connect(action, &QAction::triggered, this, [this, command] { (frame_->*command)(); });
-  };
-  auto later = [this](QAction* action, const QString& tool) {
-    connect(action, &QAction::triggered, this, [this, tool] { ShowLaterVersion(this, tool); });
-  };
 
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("Filr1");
   QAction* save = Item(file, "Save1", "&Save");
   save->setShortcut(QKeySequence("Ctrl+S"));
-  frameCommand(save, &TframScripting::Save);
+  FrameCommand(save, &TframScripting::Save);
   when(save, TWhen::EditorWithText);
   QAction* saveAs = Item(file, "SaveAs1", "Save &As...");
-  frameCommand(saveAs, &TframScripting::SaveAs);
+  FrameCommand(saveAs, &TframScripting::SaveAs);
   when(saveAs, TWhen::EditorWithText);
   file->addSeparator();
   QAction* newDocument = Item(file, "New1", "&New");
   newDocument->setShortcut(QKeySequence("Ctrl+N"));
-  frameCommand(newDocument, &TframScripting::NewEmpty);
+  FrameCommand(newDocument, &TframScripting::NewEmpty);
   when(newDocument, TWhen::Editor);
   QAction* open = Item(file, "Open1", "&Open...");
   open->setShortcut(QKeySequence("Ctrl+O"));
-  frameCommand(open, &TframScripting::OpenWithDialog);
+  FrameCommand(open, &TframScripting::OpenWithDialog);
   when(open, TWhen::Editor);
   QAction* print = Item(file, "Print1", "&Print...");
   print->setShortcut(QKeySequence("Ctrl+P"));
-  frameCommand(print, &TframScripting::Print);
+  FrameCommand(print, &TframScripting::Print);
   when(print, TWhen::EditorWithText);
   file->addSeparator();
   QAction* exit = Item(file, "Exit1", "&Exit");
@@ -68,32 +76,29 @@ void TfrmOltavoMain::BuildMenus() {
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   edit->setObjectName("Edit1");
-  auto editorCall = [this](QAction* action, void (QPlainTextEdit::*call)()) {
-    connect(action, &QAction::triggered, this, [this, call] { (frame_->Editor()->*call)(); });
-  };
   QAction* undo = Item(edit, "Undo1", "&Undo");
   undo->setShortcut(QKeySequence("Ctrl+Z"));
-  editorCall(undo, &QPlainTextEdit::undo);
+  EditorCall(undo, &QPlainTextEdit::undo);
   when(undo, TWhen::Editor);
   edit->addSeparator();
   QAction* copy = Item(edit, "Copy1", "&Copy");
-  editorCall(copy, &QPlainTextEdit::copy);
+  EditorCall(copy, &QPlainTextEdit::copy);
   when(copy, TWhen::EditorWithSelection);
   QAction* cut = Item(edit, "Cut1", "Cu&t");
-  editorCall(cut, &QPlainTextEdit::cut);
+  EditorCall(cut, &QPlainTextEdit::cut);
   when(cut, TWhen::EditorWithSelection);
   edit->addSeparator();
   QAction* paste = Item(edit, "Paste1", "&Paste");
-  editorCall(paste, &QPlainTextEdit::paste);
+  EditorCall(paste, &QPlainTextEdit::paste);
   when(paste, TWhen::Editor);
   edit->addSeparator();
   QAction* selectAll = Item(edit, "SelectAll1", "Select &All");
-  editorCall(selectAll, &QPlainTextEdit::selectAll);
+  EditorCall(selectAll, &QPlainTextEdit::selectAll);
   when(selectAll, TWhen::Editor);
   edit->addSeparator();
   QAction* find = Item(edit, "Find1", "&Find...");
   find->setShortcut(QKeySequence("Ctrl+F"));
-  frameCommand(find, &TframScripting::Find);
+  FrameCommand(find, &TframScripting::Find);
   when(find, TWhen::Editor);
 
   QMenu* view = menuBar()->addMenu("&View");
@@ -110,23 +115,23 @@ void TfrmOltavoMain::BuildMenus() {
   QMenu* tools = menuBar()->addMenu("&Tools");
   tools->setObjectName("Tools1");
   QAction* execute = Item(tools, "ExecuteScript1", "&Execute Script");
-  frameCommand(execute, &TframScripting::Execute);
+  FrameCommand(execute, &TframScripting::Execute);
   when(execute, TWhen::EditorWithText);
   QAction* viewLog = Item(tools, "ViewLog1", "View log from execution");
-  frameCommand(viewLog, &TframScripting::ViewLog);
+  FrameCommand(viewLog, &TframScripting::ViewLog);
   when(viewLog, TWhen::EditorWithText);
   tools->addSeparator();
   QAction* exe = Item(tools, "CreateEXE1", "Create EXE from script");
-  frameCommand(exe, &TframScripting::CompileToExe);
+  FrameCommand(exe, &TframScripting::CompileToExe);
   when(exe, TWhen::EditorWithText);
 
   QMenu* system = menuBar()->addMenu("&System");
   system->setObjectName("System1");
   QAction* assign = Item(system, "AssignFTPfiletoOltavo1", "Assign .FTP files to Oltavo");
-  later(assign, "The .ftp file association");
+  Later(assign, "The .ftp file association");
   when(assign, TWhen::NotAssociated);
   QAction* remove = Item(system, "RemoveFTPassignment1", "Remove .FTP assignment.");
-  later(remove, "The .ftp file association");
+  Later(remove, "The .ftp file association");
   when(remove, TWhen::Associated);
 
   QMenu* help = menuBar()->addMenu("&Help");
@@ -138,7 +143,7 @@ void TfrmOltavoMain::BuildMenus() {
   upgrade->setObjectName("UpgradeOltavo1");
   for (const char* part : {"Application", "Script Oltavo", "Script Compiler"}) {
     QAction* item = Item(upgrade, QString("Upgrade") + QString(part).remove(' '), part);
-    later(item, "Downloading upgrades");
+    Later(item, "Downloading upgrades");
     when(item, TWhen::Always);
   }
 

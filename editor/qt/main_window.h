@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QPlainTextEdit;
 class QStackedWidget;
 class QWidget;
 
@@ -51,6 +52,9 @@ class TfrmOltavoMain : public QMainWindow {
   void SaveState();
   void ShowAbout();
   QAction* Item(QMenu* menu, const QString& name, const QString& caption, void (TfrmOltavoMain::*slot)() = nullptr);
+  void FrameCommand(QAction* action, void (TframScripting::*command)());
+  void EditorCall(QAction* action, void (QPlainTextEdit::*call)());
+  void Later(QAction* action, const QString& tool);
 
   std::string version_;
   std::string settingsFile_;

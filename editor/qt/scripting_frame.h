@@ -85,6 +85,7 @@ class TframScripting : public QWidget, public editor::IFrameUi {
  private:
   void BuildToolbar(QWidget* bar);      // frame_menus.cpp
   void BuildMenus();                    // frame_menus.cpp
+  void PopUp(TDropDownList* list);      // frame_menus.cpp
   void FillDropDowns();                 // frame_menus.cpp
   void ShowContextMenu(const QPoint& point);
   void AfterKeyTyped();

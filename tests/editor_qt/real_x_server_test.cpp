@@ -37,12 +37,14 @@ pid_t Start(const std::vector<std::string>& args, const std::string& display, co
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-        entry.starts_with("QT_QPA_PLATFORM="))
+        entry.starts_with("QT_QPA_PLATFORM=") || entry.starts_with("LSAN_OPTIONS="))
       continue;
     env.push_back(entry);
   }
   if (!display.empty()) env.push_back("DISPLAY=" + display);
   env.push_back("QT_QPA_PLATFORM=xcb");
+  // Under the sanitizer build the editor reports what Qt's X11 libraries keep to the end.
+  env.push_back("LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/editor_qt/x_client_leaks.supp");
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
