@@ -138,7 +138,7 @@ void TfrmOltavoMain::BuildMenus() {
   upgrade->setObjectName("UpgradeOltavo1");
   for (const char* part : {"Application", "Script Oltavo", "Script Compiler"}) {
     QAction* item = Item(upgrade, QString("Upgrade") + QString(part).remove(' '), part);
-    later(item, "Downloading upgrades");
+    connect(item, &QAction::triggered, this, &TfrmOltavoMain::ShowUpgradeNote);
     when(item, TWhen::Always);
   }
 

@@ -21,6 +21,7 @@ class TAppOptions;
 namespace editor_qt {
 
 class TframScripting;
+class TfrmReferenceGuide;
 class TGradientCaption;
 class TSplitterStrip;
 class TSplashWindow;
@@ -50,6 +51,11 @@ class TfrmOltavoMain : public QMainWindow {
   void FirstShow();
   void SaveState();
   void ShowAbout();
+  // The command reference (main_reference.cpp): shown at once when it is there, else fetched
+  // from the add-on location when one is configured.
+  QWidget* MakeReferenceGuide(QWidget* parent);
+  void ShowReference();
+  void ShowUpgradeNote();
   QAction* Item(QMenu* menu, const QString& name, const QString& caption, void (TfrmOltavoMain::*slot)() = nullptr);
 
   std::string version_;
@@ -65,6 +71,7 @@ class TfrmOltavoMain : public QMainWindow {
   TGradientCaption* caption_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   TframScripting* frame_ = nullptr;
+  TfrmReferenceGuide* reference_ = nullptr;
 };
 
 }  // namespace editor_qt

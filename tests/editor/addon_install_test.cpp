@@ -1,53 +1,23 @@
 // Add-ons: when a download counts, the archive checks that come before any extraction, the
 // all-or-nothing placement of an archive's files, and where the command reference is found.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <zip.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "editor/core/addon_install.h"
 #include "editor/core/reference_location.h"
 #include "support/ini_file.h"
 #include "test_support/temp_dir.h"
+#include "test_support/zip_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TTempDir;
 
-struct TZipEntry {
-  std::string name, bytes;
-  bool symlink = false;
-};
-
-// A zip archive of the entries (a name ending in "/" is a folder).
-std::string MakeZip(const fs::path& path, const std::vector<TZipEntry>& entries) {
-  // libzip writes no file for an archive without entries: the end record alone is one.
-  if (entries.empty()) {
-    std::ofstream(path, std::ios::binary) << std::string("PK\x05\x06", 4) + std::string(18, '\0');
-    return path.string();
-  }
-  int code = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  EXPECT_NE(z, nullptr);
-  for (const TZipEntry& e : entries) {
-    if (e.name.ends_with('/')) {
-      zip_dir_add(z, e.name.c_str(), ZIP_FL_ENC_RAW);
-      continue;
-    }
-    zip_source_t* src = zip_source_buffer(z, e.bytes.data(), e.bytes.size(), 0);
-    const zip_int64_t i = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
-    EXPECT_GE(i, 0) << e.name;
-    if (e.symlink)
-      zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
-                                       static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
-  }
-  EXPECT_EQ(zip_close(z), 0);
-  return path.string();
-}
+using testing_support::MakeZip;
+using testing_support::TZipEntry;
 
 // Every regular file below the folder with its bytes.
 std::map<std::string, std::string> Tree(const fs::path& folder) {
