@@ -143,7 +143,7 @@ void TfrmOltavoMain::BuildMenus() {
   upgrade->setObjectName("UpgradeOltavo1");
   for (const char* part : {"Application", "Script Oltavo", "Script Compiler"}) {
     QAction* item = Item(upgrade, QString("Upgrade") + QString(part).remove(' '), part);
-    Later(item, "Downloading upgrades");
+    connect(item, &QAction::triggered, this, &TfrmOltavoMain::ShowUpgradeNote);
     when(item, TWhen::Always);
   }
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "editor/core/app_options.h"
@@ -23,17 +22,6 @@ namespace editor_qt {
 namespace {
 
 constexpr int kButtonBarWidth = 81;
-
-// The command reference comes in a later version; until then its page says so.
-QWidget* ReferencePlaceholder(QWidget* parent) {
-  auto* page = new QTextBrowser(parent);
-  page->setObjectName("fdReference");
-  page->setHtml(
-      "<h2>Command reference</h2><p>The command reference comes in a later version of Oltavo.</p>"
-      "<p>Until then, the editor's right-click menu (<b>Commands...</b>) lists the statements "
-      "with their arguments, and the syntax check tells which lines it does not know.</p>");
-  return page;
-}
 
 }  // namespace
 
@@ -92,7 +80,7 @@ void TfrmOltavoMain::BuildLayout() {
   pages_->setObjectName("pcPages");
   frame_ = new TframScripting(settingsFile_, pages_);
   pages_->addWidget(frame_);
-  pages_->addWidget(ReferencePlaceholder(pages_));
+  pages_->addWidget(MakeReferenceGuide(pages_));
   column->addWidget(caption_);
   column->addWidget(pages_, 1);
 
@@ -102,7 +90,7 @@ void TfrmOltavoMain::BuildLayout() {
   setCentralWidget(client);
   statusBar()->setObjectName("FriendlyStatusBar1");
 
-  frame_->OnHelp = [this] { ActivateView(1); };
+  frame_->OnHelp = [this] { ShowReference(); };
   frame_->SetEmailAddress(options_->EmailAddress);
   frame_->OnStateChanged = [this] { UpdateMenus(); };
 }

@@ -22,6 +22,7 @@ class TAppOptions;
 namespace editor_qt {
 
 class TframScripting;
+class TfrmReferenceGuide;
 class TGradientCaption;
 class TSplitterStrip;
 class TSplashWindow;
@@ -51,6 +52,11 @@ class TfrmOltavoMain : public QMainWindow {
   void FirstShow();
   void SaveState();
   void ShowAbout();
+  // The command reference (main_reference.cpp): shown at once when it is there, else fetched
+  // from the add-on location when one is configured.
+  QWidget* MakeReferenceGuide(QWidget* parent);
+  void ShowReference();
+  void ShowUpgradeNote();
   QAction* Item(QMenu* menu, const QString& name, const QString& caption, void (TfrmOltavoMain::*slot)() = nullptr);
   void FrameCommand(QAction* action, void (TframScripting::*command)());
   void EditorCall(QAction* action, void (QPlainTextEdit::*call)());
@@ -69,6 +75,7 @@ class TfrmOltavoMain : public QMainWindow {
   TGradientCaption* caption_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   TframScripting* frame_ = nullptr;
+  TfrmReferenceGuide* reference_ = nullptr;
 };
 
 }  // namespace editor_qt
