@@ -85,6 +85,12 @@ bool TFrameCore::NewFromLines(std::vector<std::string> lines) {
   return true;
 }
 
+bool TFrameCore::NewFromWizard(const std::function<std::vector<std::string>()>& wizard) {
+  if (!AskSaveChanges()) return false;
+  Replace(wizard(), "", TScriptFile{}, true);
+  return true;
+}
+
 bool TFrameCore::Load(const std::string& path) {
   // Asked before reading: a Yes may write the very file being opened.
   if (!AskSaveChanges()) {

@@ -5,6 +5,7 @@
 // (AskSaveChanges); Cancel, a cancelled save dialog or a failed write stop the command and
 // keep the changed flag. The window (IFrameUi) answers the questions and shows the results.
 // Tests: tests/editor/frame_core_test.cpp
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,10 @@ class TFrameCore {
   // New documents; false when AskSaveChanges stopped them. Current file := none.
   bool NewEmpty();
   bool NewFromTemplate(std::string_view emailAddress);  // changed, as it is not on disk
-  bool NewFromLines(std::vector<std::string> lines);    // changed (the wizard's result)
+  bool NewFromLines(std::vector<std::string> lines);    // changed
+  // Asks first, then runs the wizard and shows its lines (none when it was cancelled) as a
+  // new, changed document; the wizard does not run when the question was cancelled.
+  bool NewFromWizard(const std::function<std::vector<std::string>()>& wizard);
   // Opens a file; false when stopped or unreadable (error shown, text and file unchanged, the
   // list selects the current file again).
   bool Load(const std::string& path);

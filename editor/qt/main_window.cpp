@@ -92,6 +92,8 @@ void TfrmOltavoMain::BuildLayout() {
 
   frame_->OnHelp = [this] { ShowReference(); };
   frame_->SetEmailAddress(options_->EmailAddress);
+  frame_->SetWizardDefaults({.AutoDial = options_->AutoDial, .DialEntry = options_->DialEntry,
+                             .DialUser = options_->DialUser, .DialPass = options_->DialPass});
   frame_->OnStateChanged = [this] { UpdateMenus(); };
 }
 

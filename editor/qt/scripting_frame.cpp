@@ -24,6 +24,7 @@
 #include "editor/qt/script_edit.h"
 #include "editor/qt/script_highlighter.h"
 #include "editor/qt/script_printer.h"
+#include "editor/qt/script_wizard.h"
 #include "support/home_folder.h"
 #include "support/phone_book.h"
 
@@ -185,7 +186,9 @@ void TframScripting::NewEmpty() {
 
 void TframScripting::NewFromTemplate() { core_->NewFromTemplate(emailAddress_); }
 
-void TframScripting::NewFromWizard() { ShowLaterVersion(this, "The scripting wizard"); }
+void TframScripting::NewFromWizard() {
+  core_->NewFromWizard([this] { return RunScriptWizard(settingsFile_, wizardDefaults_, this); });
+}
 
 void TframScripting::OpenWithDialog() {
   const QString path = QFileDialog::getOpenFileName(this, "Open", ToQ(folder_), "Script files (*.ftp);;All files (*)",

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "editor/core/frame_ui.h"
+#include "editor/core/wizard_script.h"
 
 class QLabel;
 class QListWidget;
@@ -41,6 +42,8 @@ class TframScripting : public QWidget, public editor::IFrameUi {
   std::string WorkingFolder() const { return folder_; }
   // The options' e-mail address, the anonymous password of the "&Default settings" template.
   void SetEmailAddress(std::string address) { emailAddress_ = std::move(address); }
+  // The options' dial-up values, the wizard's defaults where it has none of its own.
+  void SetWizardDefaults(editor::TWizardDialDefaults defaults) { wizardDefaults_ = std::move(defaults); }
 
   // Commands (toolbar, menus).
   void NewEmpty();
@@ -97,6 +100,7 @@ class TframScripting : public QWidget, public editor::IFrameUi {
   std::string settingsFile_;
   std::string folder_;
   std::string emailAddress_;
+  editor::TWizardDialDefaults wizardDefaults_;
   QString lastFind_;
   std::unique_ptr<editor::TFrameCore> core_;
   bool settingLines_ = false;  // SetEditorLines is replacing the text

@@ -174,6 +174,41 @@ TEST(FrameCore, NewDocuments) {
   EXPECT_EQ(ui.shownChanged, (std::vector<bool>{true, false}));
 }
 
+// The question comes before the wizard opens, once; a cancelled question never opens it, and
+// a cancelled wizard leaves an empty, changed document.
+TEST(FrameCore, WizardRunsOnlyAfterTheQuestionAndReplacesTheText) {
+  struct {
+    const char* name;
+    std::deque<TAnswer> answers;
+    Lines wizardLines;
+    bool runs;
+    Lines shown;
+  } cases[] = {
+      {"cancelled question", {TAnswer::Cancel}, {"Host=\"h\""}, false, {"typed"}},
+      {"text dropped", {TAnswer::No}, {"Host=\"h\"", "connect"}, true, {"Host=\"h\"", "connect"}},
+      {"wizard cancelled", {TAnswer::No}, {}, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScriptedUi ui;
+    editor::TFrameCore core(ui);
+    ui.lines = {"typed"};
+    core.SetChanged(true);
+    ui.yesNoCancel = c.answers;
+    int runs = 0;
+    EXPECT_EQ(core.NewFromWizard([&] {
+      ++runs;
+      EXPECT_EQ(ui.questions.size(), 1u);
+      return c.wizardLines;
+    }), c.runs);
+    EXPECT_EQ(runs, c.runs ? 1 : 0);
+    EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.lines, c.shown);
+    EXPECT_TRUE(core.Changed());
+    EXPECT_EQ(core.CurrentFile(), "");
+  }
+}
+
 TEST(FrameCore, SaveAsAdjustsTheNameAndAsksBeforeReplacingThatName) {
   testing_support::TTempDir dir;
   const std::string existing = dir.WriteFile("my_script.ftp", "precious\n");
