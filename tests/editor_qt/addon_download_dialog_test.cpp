@@ -2,6 +2,8 @@
 // archive installs it, a 404 or an empty answer installs nothing, a hostile archive is refused
 // with the old files in place, and Cancel stops a running transfer without leaving a file.
 #include <gtest/gtest.h>
+
+#include <QTest>
 #include <sys/socket.h>
 
 #include <QEventLoop>
@@ -144,10 +146,8 @@ TEST(AddOnDownloadDialog, CancelStopsTheTransferAndLeavesNoFile) {
   bool ended = false;
   dialog.OnAttemptEnded = [&](bool) { ended = true; };
   dialog.StartDownload();
-  // Wait until part of the body arrived.
-  for (int i = 0; i < 2000 && !dialog.ProgressText().endsWith("bytes downloaded..."); ++i) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  // Wait until part of the body arrived (processEvents alone does not wait for the server).
+  QTest::qWaitFor([&] { return dialog.ProgressText().endsWith("bytes downloaded..."); }, 20000);
   ASSERT_TRUE(dialog.ProgressText().endsWith("bytes downloaded...")) << dialog.ProgressText().toStdString();
   dialog.CancelDownload();
   QApplication::processEvents();

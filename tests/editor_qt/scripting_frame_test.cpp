@@ -186,7 +186,7 @@ TEST(OltavoScriptingFrame, TheRunnerGetsTheScriptAsItsOneArgumentWithoutAShell) 
   // shell it would make "a" and "b" instead.
   const std::string script = dir.Str() + "/a b;x.ftp";
   ASSERT_TRUE(editor_qt::StartRunner("touch", script));
-  for (int i = 0; i < 200 && !std::filesystem::exists(script); ++i) QTest::qWait(10);
+  QTest::qWaitFor([&] { return std::filesystem::exists(script); }, 20000);
   EXPECT_TRUE(std::filesystem::exists(script));
   EXPECT_FALSE(std::filesystem::exists(dir.Str() + "/a"));
   EXPECT_FALSE(editor_qt::StartRunner(dir.Str() + "/no-such-runner", script));
