@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "editor/core/stub_format.h"
-#include "support/home_folder.h"
 #include "support/text.h"
 #include "support/whole_file.h"
 
@@ -151,15 +150,6 @@ support::Result<TBuildNotes> BuildExecutable(const std::string& stubPath, const 
   if (auto written = support::ReplaceFileAtomicallyWithMode(output, built.Value(), 0755); !written)
     return written.Error();
   return ScanScript(script);
-}
-
-std::string StubProgram() {
-  const std::string beside = support::ProgramFolder() + "/oltavo-stub";
-  const std::string installed = support::ProgramFolder() + "/../lib/oltavo/oltavo-stub";
-  std::error_code error;
-  if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
-    return installed;
-  return beside;
 }
 
 }  // namespace editor

@@ -45,8 +45,4 @@ support::Result<TBuildNotes> BuildExecutable(const std::string& stubPath, const 
                                              const TScriptFile& script, const std::string& runner,
                                              bool hidden, const std::string& output);
 
-// The stub beside the editor's executable, else in <prefix>/lib/oltavo; the first when neither
-// exists (its absence is reported by the build).
-std::string StubProgram();
-
 }  // namespace editor
