@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev
   libcurl4-openssl-dev
   bc
+  # The editor's test under a real X server (tests/editor_qt/real_x_server_test.cpp).
+  xvfb xdotool xauth
   # Zip archives (ZIP, UNZIP).
   libzip-dev
   # The editor's .ftp association (MIME database, desktop entries, xdg-mime in its tests).

@@ -78,6 +78,13 @@ std::string ReplaceText(std::string_view s, std::string_view from, std::string_v
   return r;
 }
 
+void JoinEquals(std::string& text) {
+  const size_t blank = text.find(' ');
+  if (blank == std::string::npos) return;
+  if (text.compare(blank, 3, " = ") == 0) text.erase(blank, 1), text.erase(blank + 1, 1);
+  else if (text.compare(blank, 2, " =") == 0) text.erase(blank, 1);
+}
+
 bool TryParseInt(std::string_view s, long long& out) {
   const std::string t = Trim(s);
   if (t.empty()) return false;

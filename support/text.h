@@ -24,6 +24,11 @@ std::string TrimRight(std::string_view s);
 // Every occurrence of `from` (case-sensitive) replaced by `to`, left to right.
 std::string ReplaceText(std::string_view s, std::string_view from, std::string_view to);
 
+// The runner's " = " rule for "name = value" statements: "HOST = x" and "PORT =21" become
+// "HOST=x" and "PORT=21". Only the first blank is looked at. The editor's syntax check applies
+// it too, so that it accepts what the runner runs.
+void JoinEquals(std::string& text);
+
 // Decimal integer of a trimmed text; false when the text is not exactly an integer.
 bool TryParseInt(std::string_view s, long long& out);
 

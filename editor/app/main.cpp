@@ -1,10 +1,12 @@
-// oltavo: the script editor. "--version" and the modes of tool_commands.h (--register,
-// --unregister, --build-exe) work without a display; anything else opens the main window.
+// oltavo: the script editor. "--version", "--check" and the modes of tool_commands.h
+// (--register, --unregister, --build-exe) work without a display; anything else opens the
+// main window.
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "editor/core/check_command.h"
 #include "editor/core/editor_version.h"
 #include "editor/core/tool_commands.h"
 #include "editor/qt/editor_start.h"
@@ -17,8 +19,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Before any QApplication exists: these need no display.
+  if (first == "--check")
+    return editor::RunCheckCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   if (auto code = editor::RunToolCommand(first, std::vector<std::string>(argv + (argc > 1 ? 2 : 1), argv + argc),
                                          std::cout, std::cerr))
     return *code;
+  if (first.starts_with("--")) {
+    std::cerr << "oltavo: unknown option " << first << '\n' << editor::kUsageLine << '\n';
+    return 2;
+  }
   return editor_qt::RunEditor(argc, argv, first, OLTAVO_VERSION);
 }

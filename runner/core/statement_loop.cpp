@@ -16,18 +16,6 @@ using support::TKeyword;
 using support::TKeywordFamily;
 using support::TKeywordRow;
 
-namespace {
-
-// "HOST = x" and "PORT =21" become "HOST= x" and "PORT=21": only the first blank is looked at.
-void JoinEquals(std::string& text) {
-  const size_t blank = text.find(' ');
-  if (blank == std::string::npos) return;
-  if (text.compare(blank, 3, " = ") == 0) text.erase(blank, 1), text.erase(blank + 1, 1);
-  else if (text.compare(blank, 2, " =") == 0) text.erase(blank, 1);
-}
-
-}  // namespace
-
 void TScriptOltavo::ExecuteScript(std::vector<std::string>& lines) {
   TRunFacts facts;
   facts.parameters = CommandLine.Parameters();
@@ -65,7 +53,7 @@ bool TStatementLoop::Guarded(std::string text) {
 
 void TStatementLoop::RunLine(const std::string& line) {
   std::string text = line;
-  JoinEquals(text);
+  support::JoinEquals(text);
   if (!support::StartsText("ALLPARAMS ", text)) {
     Guarded(std::move(text));
     return;

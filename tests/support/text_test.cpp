@@ -29,3 +29,23 @@ TEST(Text, TryParseInt) {
   EXPECT_FALSE(TryParseInt("", v));
   EXPECT_FALSE(TryParseInt("1.5", v));
 }
+
+TEST(Text, JoinEqualsLooksOnlyAtTheFirstBlank) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } const cases[] = {
+      {"HOST = ftp.example.com", "HOST=ftp.example.com"},
+      {"PORT =21", "PORT=21"},
+      {"HOST= x", "HOST= x"},
+      {"LET a = 1", "LET a = 1"},  // the first blank is not before "="
+      {"DialEntry = \"\"", "DialEntry=\"\""},
+      {"CONNECT", "CONNECT"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    JoinEquals(text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
