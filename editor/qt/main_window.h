@@ -59,6 +59,7 @@ class TfrmOltavoMain : public QMainWindow {
   std::unique_ptr<editor::TAppOptions> options_;
   bool shown_ = false;
   bool closed_ = false;
+  bool associated_ = false;  // .ftp files run our runner (System menu)
   QWidget* buttonBar_ = nullptr;
   TViewBar* viewBar_ = nullptr;
   TSplitterStrip* splitter_ = nullptr;
