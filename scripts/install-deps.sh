@@ -13,6 +13,8 @@ packages=(
   xvfb xdotool xauth
   # Zip archives (ZIP, UNZIP).
   libzip-dev
+  # The editor's .ftp association (MIME database, desktop entries, xdg-mime in its tests).
+  xdg-utils desktop-file-utils shared-mime-info
   # FTP peers for the tests (tests/peers/): proftpd from apt, clients, and the libraries of
   # the two servers unpacked below.
   proftpd-core python3-pyftpdlib python3-aiosmtpd lftp curl openssl procps util-linux

@@ -35,6 +35,11 @@ Result<std::string> ReadWholeFile(const std::string& path) {
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
+  return ReplaceFileAtomicallyWithMode(path, bytes, mode);
+}
+
+Status ReplaceFileAtomicallyWithMode(const std::string& path, std::string_view bytes,
+                                     unsigned mode) {
   std::string temp = path + ".tmp-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return LastSystemError("Cannot write " + path);

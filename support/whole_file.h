@@ -19,6 +19,10 @@ Result<std::string> ReadWholeFile(const std::string& path);
 // permission bits).
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                              unsigned mode = 0644);
+// The same, but the file gets `mode` also when it existed (a built program must end up
+// executable whatever the file it replaces was).
+Status ReplaceFileAtomicallyWithMode(const std::string& path, std::string_view bytes,
+                                     unsigned mode);
 
 // A file written under a temporary name in the target's folder; Commit syncs it and renames
 // it over the target. Destroyed without Commit, it removes the temporary file and leaves the

@@ -1,5 +1,6 @@
-// oltavo: the script editor. "--version" and "--check" work without a display; anything else
-// opens the main window.
+// oltavo: the script editor. "--version", "--check" and the modes of tool_commands.h
+// (--register, --unregister, --build-exe) work without a display; anything else opens the
+// main window.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "editor/core/check_command.h"
 #include "editor/core/editor_version.h"
+#include "editor/core/tool_commands.h"
 #include "editor/qt/editor_start.h"
 #include "editor_app/version.h"
 
@@ -16,8 +18,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", editor::VersionLine(OLTAVO_VERSION).c_str());
     return 0;
   }
-  if (first == "--check")  // before any QApplication exists: no display needed
+  // Before any QApplication exists: these need no display.
+  if (first == "--check")
     return editor::RunCheckCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  if (auto code = editor::RunToolCommand(first, std::vector<std::string>(argv + (argc > 1 ? 2 : 1), argv + argc),
+                                         std::cout, std::cerr))
+    return *code;
   if (first.starts_with("--")) {
     std::cerr << "oltavo: unknown option " << first << '\n' << editor::kUsageLine << '\n';
     return 2;

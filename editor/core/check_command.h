@@ -13,7 +13,8 @@
 namespace editor {
 
 inline constexpr std::string_view kUsageLine =
-    "usage: oltavo [FILE] | oltavo --check FILE... | oltavo --version";
+    "usage: oltavo [FILE] | oltavo --check FILE... | oltavo --register | oltavo --unregister\n"
+    "       oltavo --build-exe SCRIPT OUTPUT [--hidden] | oltavo --version";
 
 int RunCheckCommand(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
 

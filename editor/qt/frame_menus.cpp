@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 
 #include "editor/core/frame_texts.h"
-#include "editor/qt/later_version.h"
 #include "editor/qt/script_edit.h"
 #include "editor/qt/scripting_frame.h"
 #include "support/phone_book.h"

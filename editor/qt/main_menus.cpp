@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
-#include "editor/qt/later_version.h"
+#include "editor/qt/association_prompt.h"
 #include "editor/qt/main_window.h"
 #include "editor/qt/script_edit.h"
 #include "editor/qt/scripting_frame.h"
@@ -37,10 +37,6 @@ void TfrmOltavoMain::FrameCommand(QAction* action, void (TframScripting::*comman
 
 void TfrmOltavoMain::EditorCall(QAction* action, void (QPlainTextEdit::*call)()) {
   connect(action, &QAction::triggered, frame_->Editor(), call);
-}
-
-void TfrmOltavoMain::Later(QAction* action, const QString& tool) {
-  connect(action, &QAction::triggered, this, [this, tool] { ShowLaterVersion(this, tool); });
 }
 
 void TfrmOltavoMain::BuildMenus() {
@@ -128,11 +124,19 @@ void TfrmOltavoMain::BuildMenus() {
   QMenu* system = menuBar()->addMenu("&System");
   system->setObjectName("System1");
   QAction* assign = Item(system, "AssignFTPfiletoOltavo1", "Assign .FTP files to Oltavo");
-  Later(assign, "The .ftp file association");
+  connect(assign, &QAction::triggered, this, [this] {
+    AssignFtpFiles(this);
+    associated_ = FtpFilesAssociated();
+  });
   when(assign, TWhen::NotAssociated);
   QAction* remove = Item(system, "RemoveFTPassignment1", "Remove .FTP assignment.");
-  Later(remove, "The .ftp file association");
+  connect(remove, &QAction::triggered, this, [this] {
+    RemoveFtpAssignment(this);
+    associated_ = FtpFilesAssociated();
+  });
   when(remove, TWhen::Associated);
+  // The association is read from disk when the menu opens, not on every key typed.
+  connect(system, &QMenu::aboutToShow, this, [this] { associated_ = FtpFilesAssociated(); });
 
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("Help1");
@@ -155,8 +159,7 @@ void TfrmOltavoMain::UpdateMenus() {
   const bool editor = ActiveView() == 0;
   const bool text = editor && frame_->HasText();
   const bool selection = editor && frame_->HasSelection();
-  // The association is made by a later version; until then the editor is not associated.
-  const bool associated = false;
+  const bool associated = associated_;
   for (QAction* action : menuBar()->findChildren<QAction*>()) {
     const QVariant rule = action->property(kWhenProperty);
     if (!rule.isValid()) continue;

@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "editor/core/app_options.h"
 #include "editor/qt/about_box.h"
+#include "editor/qt/association_prompt.h"
 #include "editor/qt/gradient_caption.h"
 #include "editor/qt/script_edit.h"
 #include "editor/qt/scripting_frame.h"
@@ -117,6 +120,14 @@ void TfrmOltavoMain::FirstShow() {
     splash_->close();
     splash_ = nullptr;
   }
+  // After the window is up, so the prompt stands over it.
+  QTimer::singleShot(0, this, [this] {
+    associated_ = FtpFilesAssociated();
+    if (!associated_ && AskAssociation(this, settingsFile_)) {
+      AssignFtpFiles(this);
+      associated_ = FtpFilesAssociated();
+    }
+  });
 }
 
 void TfrmOltavoMain::closeEvent(QCloseEvent* event) {

@@ -60,7 +60,6 @@ class TfrmOltavoMain : public QMainWindow {
   QAction* Item(QMenu* menu, const QString& name, const QString& caption, void (TfrmOltavoMain::*slot)() = nullptr);
   void FrameCommand(QAction* action, void (TframScripting::*command)());
   void EditorCall(QAction* action, void (QPlainTextEdit::*call)());
-  void Later(QAction* action, const QString& tool);
 
   std::string version_;
   std::string settingsFile_;
@@ -69,6 +68,7 @@ class TfrmOltavoMain : public QMainWindow {
   std::unique_ptr<editor::TAppOptions> options_;
   bool shown_ = false;
   bool closed_ = false;
+  bool associated_ = false;  // .ftp files run our runner (System menu)
   QWidget* buttonBar_ = nullptr;
   TViewBar* viewBar_ = nullptr;
   TSplitterStrip* splitter_ = nullptr;

@@ -6,9 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-
-#include "support/home_folder.h"
 #include "support/process.h"
 
 namespace editor_qt {
@@ -31,13 +28,6 @@ void ReapWhenEnded(pid_t pid) {
 }
 
 }  // namespace
-
-std::string RunnerProgram() {
-  const std::string beside = support::ProgramFolder() + "/corvane";
-  std::error_code error;
-  if (std::filesystem::is_regular_file(beside, error)) return beside;
-  return "corvane";
-}
 
 support::Status StartRunner(const std::string& program, const std::string& script) {
   const bool searchPath = program.find('/') == std::string::npos;

@@ -1,7 +1,7 @@
 #pragma once
-// Starts the runner (corvane) on a saved script, without a shell and without waiting: the
-// runner beside the editor's executable when it is there, else the one PATH finds. The
-// editor reaps the child when it ends (a pidfd watched by Qt's loop), so no zombie is left.
+// Starts the runner (corvane, editor::RunnerProgram) on a saved script, without a shell and
+// without waiting. The editor reaps the child when it ends (a pidfd watched by Qt's loop), so
+// no zombie is left.
 // Tests: tests/editor_qt/scripting_frame_test.cpp
 #include <string>
 
@@ -9,8 +9,6 @@
 
 namespace editor_qt {
 
-// The program to start: <program folder>/corvane when it exists, else "corvane" (PATH).
-std::string RunnerProgram();
 // Starts `program` with `script` as its one argument; an error when it cannot be started.
 support::Status StartRunner(const std::string& program, const std::string& script);
 

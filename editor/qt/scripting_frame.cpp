@@ -17,8 +17,8 @@
 #include "editor/core/editor_settings.h"
 #include "editor/core/frame_core.h"
 #include "editor/core/frame_texts.h"
+#include "editor/core/program_files.h"
 #include "editor/core/syntax_check.h"
-#include "editor/qt/later_version.h"
 #include "editor/qt/log_viewer.h"
 #include "editor/qt/runner_launch.h"
 #include "editor/qt/script_edit.h"
@@ -245,11 +245,9 @@ void TframScripting::Execute() {
   }
   const auto script = core_->PrepareRun();
   if (!script) return;  // the save was cancelled or failed: nothing to run
-  if (!StartRunner(RunnerProgram(), *script))
+  if (!StartRunner(editor::RunnerProgram(), *script))
     ShowError("Unable to execute \"" + FileName(*script) + "\" !");
 }
-
-void TframScripting::CompileToExe() { ShowLaterVersion(this, "Building an executable from a script"); }
 
 void TframScripting::ChangeWorkingFolder() {
   QFileDialog dialog(this, "Select Script path", ToQ(folder_));

@@ -15,6 +15,7 @@
 #include "editor/qt/editor_start.h"
 #include "editor/qt/main_window.h"
 #include "editor/qt/scripting_frame.h"
+#include "support/ini_file.h"
 #include "test_support/temp_dir.h"
 
 // Read by LeakSanitizer in the sanitizer build: fontconfig keeps caches for the process's
@@ -81,7 +82,11 @@ struct TEditorWindow {
   std::string settings = editor_qt::SettingsFile();  // after dir: below its home folder
   std::unique_ptr<editor_qt::TfrmOltavoMain> window;
 
-  TEditorWindow() { Open(); }
+  TEditorWindow() {
+    // The association prompt at the first show has its own tests (association_test.cpp).
+    (void)support::TIniFile(settings).WriteBool("Dialogs", "FileAssociations", false);
+    Open();
+  }
   void Open() {
     App();
     window = std::make_unique<editor_qt::TfrmOltavoMain>("9.9", settings);

@@ -99,6 +99,8 @@ TEST(OltavoUnderX, TypeSaveAndQuitWithRealKeys) {
   testing_support::TTempDir dir;
   const std::string log = dir.Str() + "/x.log";
   const std::string script = dir.WriteFile("home/Scripts/job.ftp", "HOST=a\r\nCONNECT\r\n");
+  // No association prompt over the window: the keys go to the editor.
+  dir.WriteFile("home/Data/oltavo.ini", "[Dialogs]\nFileAssociations=0\n");
   TXServer x(xvfb, log);
   ASSERT_FALSE(x.display.empty()) << testing_support::TTempDir::ReadFile(log);
 
