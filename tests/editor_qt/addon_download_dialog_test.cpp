@@ -147,7 +147,7 @@ TEST(AddOnDownloadDialog, CancelStopsTheTransferAndLeavesNoFile) {
   dialog.OnAttemptEnded = [&](bool) { ended = true; };
   dialog.StartDownload();
   // Wait until part of the body arrived (processEvents alone does not wait for the server).
-  QTest::qWaitFor([&] { return dialog.ProgressText().endsWith("bytes downloaded..."); }, 20000);
+  (void)QTest::qWaitFor([&] { return dialog.ProgressText().endsWith("bytes downloaded..."); }, 20000);
   ASSERT_TRUE(dialog.ProgressText().endsWith("bytes downloaded...")) << dialog.ProgressText().toStdString();
   dialog.CancelDownload();
   QApplication::processEvents();

@@ -186,7 +186,7 @@ TEST(OltavoScriptingFrame, TheRunnerGetsTheScriptAsItsOneArgumentWithoutAShell) 
   // shell it would make "a" and "b" instead.
   const std::string script = dir.Str() + "/a b;x.ftp";
   ASSERT_TRUE(editor_qt::StartRunner("touch", script));
-  QTest::qWaitFor([&] { return std::filesystem::exists(script); }, 20000);
+  (void)QTest::qWaitFor([&] { return std::filesystem::exists(script); }, 20000);
   EXPECT_TRUE(std::filesystem::exists(script));
   EXPECT_FALSE(std::filesystem::exists(dir.Str() + "/a"));
   EXPECT_FALSE(editor_qt::StartRunner(dir.Str() + "/no-such-runner", script));
