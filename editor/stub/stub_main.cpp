@@ -1,8 +1,8 @@
 // oltavo-stub: the executable that the builder turns into "one script as a program". Its areas
 // (editor/core/stub_format.h) hold the script, the editor's runner path and the hidden flag.
 // At run time it writes the script to a private temporary file, runs corvane on it with its
-// own parameters (and "/hide" when built hidden), removes the file and returns corvane's exit
-// code. corvane is taken from beside the executable, else from the path written at build time,
+// own parameters (and "/hide" when built hidden), keeps the run's history in the home folder,
+// removes the file and returns corvane's exit code. corvane is taken from beside the executable, else from the path written at build time,
 // else from PATH. No shell is involved anywhere.
 #include <fcntl.h>
 #include <signal.h>
@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/core/stub_format.h"
+#include "support/home_folder.h"
 
 namespace stub = editor::stub;
 
@@ -113,6 +115,27 @@ std::string WriteScript(const std::string& script, const std::string& ownPath, s
   return path;
 }
 
+// The runner keeps its history beside the script, which lives only as long as the run; a
+// scheduled job's transcript must outlive it, so the history is kept in the home folder's
+// Data/ under the program's name ("nightly.History.txt", ".History.old"), brought in before
+// the run (the runner rotates it) and taken back after it.
+enum class THistoryWay { In, Out };
+
+void MoveHistory(const std::string& stem, const std::string& ownPath, THistoryWay way) {
+  namespace fs = std::filesystem;
+  const std::string name = ownPath.substr(ownPath.rfind('/') + 1);
+  const std::string kept = support::HomeSubfolder("Data") + "/" + (name.empty() ? "script" : name);
+  for (const char* ext : {".History.txt", ".History.old"}) {
+    const fs::path run = stem + ext, home = kept + ext;
+    const fs::path& from = way == THistoryWay::In ? home : run;
+    const fs::path& to = way == THistoryWay::In ? run : home;
+    std::error_code ec;
+    if (!fs::exists(from, ec)) continue;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) std::fprintf(stderr, "oltavo-stub: cannot keep the history %s: %s\n", to.c_str(), ec.message().c_str());
+  }
+}
+
 // TERM and HUP go on to the runner, so it can end its run and the stub still cleans up.
 void ForwardSignal(int sig) {
   if (child_pid > 0) ::kill(child_pid, sig);
@@ -174,15 +197,15 @@ int main(int argc, char** argv) {
     return 127;
   }
 
+  const std::string stem = path.substr(0, path.size() - 4);
+  MoveHistory(stem, ownPath, THistoryWay::In);
   const std::string runner = RunnerToStart(ownPath);
   std::vector<std::string> args{runner.empty() ? "corvane" : runner, path};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   if (AreaValue(oltavo_stub_hidden) == "1") args.emplace_back("/hide");
   const int code = RunRunner(std::move(args), runner.empty());
 
-  // The runner keeps a history file beside its script; the transcript of this run went to the
-  // window or standard output, so the private folder goes with everything the run left there.
-  const std::string stem = path.substr(0, path.size() - 4);
+  MoveHistory(stem, ownPath, THistoryWay::Out);
   for (const std::string& file : {path, stem + ".History.txt", stem + ".History.old"})
     ::unlink(file.c_str());
   ::rmdir(folder.c_str());

@@ -51,6 +51,18 @@ TEST(BuildExe, TheBuiltProgramRunsItsScriptWithItsParameters) {
   EXPECT_NE(run.out.find("parameter: hello world of 2"), std::string::npos) << run.out << run.err;
   EXPECT_NE(run.out.find("Start script nightly job.ftp"), std::string::npos) << run.out;
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "tmp")) << "the private script copy is removed";
+
+  // The run's history outlives the private copy: kept in the home folder under the program's
+  // name, and rotated by the next run as a script's history is.
+  const std::string kept = std::string(std::getenv("QUINDLE_HOME")) + "/Data/nightly job.History";
+  EXPECT_NE(TTempDir::ReadFile(kept + ".txt").find("parameter: hello world of 2"), std::string::npos);
+  setenv("TMPDIR", (dir.Path() / "tmp").c_str(), 1);
+  const auto again = RunProgram({output, "second"}, dir.Str());
+  unsetenv("TMPDIR");
+  EXPECT_EQ(again.exitCode, 7) << again.out << again.err;
+  EXPECT_NE(TTempDir::ReadFile(kept + ".txt").find("parameter: second of 2"), std::string::npos);
+  EXPECT_NE(TTempDir::ReadFile(kept + ".old").find("parameter: hello world of 2"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "tmp"));
 }
 
 TEST(BuildExe, TheStubPassesItsArgumentsAndHideToTheRunnerBesideIt) {
