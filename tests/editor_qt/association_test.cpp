@@ -36,11 +36,6 @@ struct TFreshStart {
   void OpenSystemMenu() { emit window->findChild<QMenu*>("System1")->aboutToShow(); }
 };
 
-void SaveScreenshot(QWidget& widget, const char* file) {
-  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
-    EXPECT_TRUE(widget.grab().save(QString(folder) + "/" + file)) << file;
-  }
-}
 
 // Answers the prompt: ticks the box when asked, then Yes or No.
 void AnswerPrompt(bool yes, bool dontShowAgain, bool* shown, std::function<void()> then = nullptr) {
@@ -52,7 +47,7 @@ void AnswerPrompt(bool yes, bool dontShowAgain, bool* shown, std::function<void(
       return;
     }
     EXPECT_EQ(prompt->windowTitle(), "Assign Extensions ?");
-    SaveScreenshot(*prompt, "association-prompt.png");
+    testing_support::SaveScreenshot(*prompt, "association-prompt.png");
     prompt->findChild<QCheckBox*>("cbxDont")->setChecked(dontShowAgain);
     if (then) then();
     if (yes) prompt->accept();

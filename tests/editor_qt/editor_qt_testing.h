@@ -16,23 +16,12 @@
 #include "editor/qt/main_window.h"
 #include "editor/qt/scripting_frame.h"
 #include "support/ini_file.h"
+#include "test_support/qt_app.h"
 #include "test_support/temp_dir.h"
-
-// Read by LeakSanitizer in the sanitizer build: fontconfig keeps caches for the process's
-// lifetime, which are not ours to free.
-extern "C" __attribute__((used, visibility("default"))) inline const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace editor_testing {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char arg0[] = "oltavo-tests";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);  // never destroyed, as Qt Test wants
-  return *app;
-}
+inline QApplication& App() { return testing_support::QtApp(); }
 
 // Once a modal window is up, calls `answer` with it (from Qt's loop, inside the modal call).
 inline void WhenModal(std::function<void(QWidget*)> answer) {

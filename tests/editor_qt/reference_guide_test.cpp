@@ -86,9 +86,7 @@ TEST(ReferenceGuide, HelpButtonShowsTheReferenceWithoutAnyDialog) {
   EXPECT_EQ(Page(*guide), "index.html");
   guide->Viewer()->setSource(QUrl("remote-list.html"));
   QApplication::processEvents();
-  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
-    EXPECT_TRUE(w.window->grab().save(QString(folder) + "/editor-reference.png"));
-  }
+  testing_support::SaveScreenshot(*w.window, "editor-reference.png");
 }
 
 TEST(ReferenceGuide, UpgradeItemsSayThePackageUpdatesTheProgram) {

@@ -12,21 +12,11 @@
 
 #include <string>
 
-// Read by LeakSanitizer in the sanitizer build: fontconfig keeps caches for the process's
-// lifetime, which are not ours to free.
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+#include "test_support/qt_app.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char arg0[] = "editor-qt-tests";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);  // never destroyed, as Qt Test needs
-  return *app;
-}
+QApplication& App() { return testing_support::QtApp(); }
 
 // A line's formats as text: "{start,length,colour,bold}" per range, colour "red", "blue" or
 // "default".

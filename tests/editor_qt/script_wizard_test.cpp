@@ -170,10 +170,10 @@ TEST(OltavoScriptWizard, ActivitiesClearFocusAndSubmitByTheTable) {
   EXPECT_FALSE(s.W()->findChild<QComboBox*>("Activity30First")->isEnabled());
   Child<QPushButton>(s.W(), "Button2")->click();
   EXPECT_FALSE(area->isVisible());
-  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
+  if (testing_support::TakingScreenshots()) {
     s.Choose(8);
     s.ActivityLine(8, "First")->setText("/home/me/report.pdf");
-    EXPECT_TRUE(s.W()->grab().save(QString(folder) + "/script-wizard.png"));
+    testing_support::SaveScreenshot(*s.W(), "script-wizard.png");
   }
 }
 

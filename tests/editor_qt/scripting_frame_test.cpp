@@ -35,11 +35,6 @@ void SelectInList(TEditorWindow& w, const QString& name) {
   list->setCurrentItem(found.first());
 }
 
-void SaveScreenshot(QWidget& window, const char* file) {
-  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
-    EXPECT_TRUE(window.grab().save(QString(folder) + "/" + file)) << file;
-  }
-}
 
 TEST(OltavoScriptingFrame, OpenFromTheListTypeAndSaveKeepsEncodingAndLineEnds) {
   struct TCase {
@@ -204,7 +199,7 @@ TEST(OltavoScriptingFrame, ScreenshotOfTheMainWindowWithAColouredScript) {
   ASSERT_TRUE(w.Frame().LoadFile(script));
   w.window->resize(900, 560);
   QApplication::processEvents();
-  SaveScreenshot(*w.window, "oltavo-window.png");
+  testing_support::SaveScreenshot(*w.window, "oltavo-window.png");
   EXPECT_EQ(w.window->findChild<QListWidget*>("fList")->count(), 2);
 }
 

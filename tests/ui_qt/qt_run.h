@@ -12,24 +12,12 @@
 #include "runner/core/script_oltavo.h"
 #include "runner/ui/qt/qt_front_end.h"
 #include "support/event_loop.h"
+#include "test_support/qt_app.h"
 #include "test_support/temp_dir.h"
-
-// Read by LeakSanitizer in the sanitizer build: fontconfig keeps caches for the process's
-// lifetime, which are not ours to free. "used": emitted although nothing here calls it.
-extern "C" __attribute__((used, visibility("default"))) inline const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace qt_testing {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char arg0[] = "corvane-tests";
-  static char* argv[] = {arg0, nullptr};
-  // Never destroyed: at exit it would go after the input devices Qt Test made, and crash.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& App() { return testing_support::QtApp(); }
 
 struct TQtRun {
   testing_support::TTempDir dir;
@@ -85,10 +73,6 @@ T* VisibleTopLevel(const char* name) {
 }
 
 // Saves what `window` shows into the folder CORVANE_SCREENSHOTS names, when it names one.
-inline void SaveScreenshot(QWidget& window, const char* file) {
-  if (const char* folder = std::getenv("CORVANE_SCREENSHOTS")) {
-    EXPECT_TRUE(window.grab().save(QString(folder) + "/" + file)) << file;
-  }
-}
+using testing_support::SaveScreenshot;
 
 }  // namespace qt_testing
