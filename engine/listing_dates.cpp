@@ -142,9 +142,14 @@ void ParseUnixDate(std::string_view month, std::string_view day, std::string_vie
   }
   int hour = 0, minute = 0, second = 0;
   if (!ParseClockTime(rest, hour, minute, second)) hour = minute = 0;
+  SetRecentDate(m, d, hour, minute, now, out);
+}
+
+void SetRecentDate(int month, int day, int hour, int minute, const TDateTime& now,
+                   std::string& out) {
   // Listings show the time instead of the year for recent files: this year, unless that puts
   // the file more than two days ahead of now (or on a 29 February this year lacks).
-  TDateTime t = Make(now.Year, m, d, hour, minute);
+  TDateTime t = Make(now.Year, month, day, hour, minute);
   if (!ValidDateTime(t) || SecondsOf(t) > SecondsOf(now) + 2 * 86400) t.Year -= 1;
   SetListingDate(t, out);
 }

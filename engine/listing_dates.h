@@ -36,6 +36,10 @@ std::string ParseUnixDate(std::string_view text, const support::TDateTime& now);
 // The same from the words of a listing: month, day, and the time or year.
 void ParseUnixDate(std::string_view month, std::string_view day, std::string_view rest,
                    const support::TDateTime& now, std::string& out);
+// The date of a recent file, whose listing gives month, day and time but no year: this year,
+// or the one before when that would lie more than two days after now.
+void SetRecentDate(int month, int day, int hour, int minute, const support::TDateTime& now,
+                   std::string& out);
 // «MM-DD-YY» or «MM-DD-YYYY» and «HH:MM» with an optional AM/PM suffix.
 std::string ParseDosDate(std::string_view date, std::string_view time);
 // EPLF: decimal seconds since 1970-01-01 00:00.

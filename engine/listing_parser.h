@@ -39,6 +39,8 @@ class TListingParser {
   TMFtpServerType ServerType() const { return type_; }
 
  private:
+  bool FamilyRule(std::string_view line, TParsedEntry& out);
+
   TMFtpServerType type_;
   support::TDateTime now_;
   std::string held_;  // VMS: a name that stood alone on its line

@@ -25,6 +25,8 @@ class TListingWords {
   size_t EndOf(size_t n) const;
   // Offset where word N starts; npos when there is no word N.
   size_t StartOf(size_t n) const;
+  // How many words were found in the one pass (at most kMax).
+  size_t Count() const { return count_; }
 
  private:
   std::string_view line_;

@@ -1,0 +1,228 @@
+#include "engine/listing_date_forms.h"
+
+#include "engine/listing_dates.h"
+
+namespace engine {
+
+using support::TDateTime;
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Letters of a month word: ASCII letters and the bytes of UTF-8 or Latin-1 letters («Mär»).
+bool IsLetter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return ((u | 0x20) >= 'a' && (u | 0x20) <= 'z') || u >= 0x80;
+}
+
+std::string_view WithoutMark(std::string_view word) {
+  if (!word.empty() && (word.back() == '.' || word.back() == ',')) word.remove_suffix(1);
+  return word;
+}
+
+bool IsMonthWord(std::string_view word) {
+  word = WithoutMark(word);
+  if (word.empty() || word.size() > 12) return false;
+  for (char c : word)
+    if (!IsLetter(c)) return false;
+  return true;
+}
+
+// A day of one or two digits, 1 to 31, with an optional "," or "." after it.
+int DayOf(std::string_view word, bool& comma) {
+  comma = !word.empty() && word.back() == ',';
+  word = WithoutMark(word);
+  if (word.empty() || word.size() > 2) return -1;
+  const int day = SmallNumber(word);
+  return day >= 1 && day <= 31 ? day : -1;
+}
+
+int YearOf(std::string_view word) {
+  return word.size() == 4 && IsDigit(word[0]) ? SmallNumber(word) : -1;
+}
+
+bool ClockOf(std::string_view word, int& hour, int& minute, int& second) {
+  return !word.empty() && IsDigit(word[0]) && ParseClockTime(word, hour, minute, second);
+}
+
+// «+0200» after a full time («ls --full-time»).
+bool IsZone(std::string_view word) {
+  return word.size() == 5 && (word[0] == '+' || word[0] == '-') && SmallNumber(word.substr(1)) >= 0;
+}
+
+bool SetDate(int year, int month, int day, int hour, int minute, int second, std::string& out) {
+  const TDateTime t{year, month, day, hour, minute, second, 0};
+  if (!ListingDateValid(t)) return false;
+  SetListingDate(t, out);
+  return true;
+}
+
+// The time that may follow a full date: taken when the word reads as one.
+size_t OptionalTime(const TListingWords& w, size_t at, int& hour, int& minute, int& second) {
+  hour = minute = second = 0;
+  if (!ClockOf(w.Word(at), hour, minute, second)) {
+    hour = minute = second = 0;
+    return at;
+  }
+  return IsZone(w.Word(at + 1)) ? at + 2 : at + 1;
+}
+
+// «Mon DD HH:MM», «Mon DD YYYY», «Mon DD, YYYY [HH:MM]».
+bool MonthFirst(const TListingWords& w, size_t k, TDateShape shape, const TDateTime& now,
+                size_t& next, std::string& out) {
+  const std::string_view name = w.Word(k);
+  int month = ListingMonth(name);
+  if (month == 0 && (shape == TDateShape::Known || !IsMonthWord(name))) return false;
+  bool comma = false;
+  const int day = DayOf(w.Word(k + 1), comma);
+  if (day < 0) return false;
+  const std::string_view third = w.Word(k + 2);
+  int hour = 0, minute = 0, second = 0, year = -1;
+  if (ClockOf(third, hour, minute, second)) {
+    next = k + 3;
+    if (month == 0 || !support::IsValidDate(2000, month, day)) {
+      if (shape == TDateShape::Known) return false;
+      out = DefaultListingDate();
+      return true;
+    }
+    SetRecentDate(month, day, hour, minute, now, out);
+    return true;
+  }
+  if ((year = YearOf(third)) < 0) return false;
+  // VShell writes both the year and the time after a comma.
+  next = comma ? OptionalTime(w, k + 3, hour, minute, second) : k + 3;
+  if (month != 0 && SetDate(year, month, day, hour, minute, second, out)) return true;
+  if (shape == TDateShape::Known) return false;
+  out = DefaultListingDate();
+  return true;
+}
+
+// «DD. Mon HH:MM» or «DD. Mon YYYY» (German servers: «26. Juli, 20:10», «2.   Okt.  2003»).
+bool DayFirst(const TListingWords& w, size_t k, TDateShape shape, const TDateTime& now,
+              size_t& next, std::string& out) {
+  bool comma = false;
+  const int day = DayOf(w.Word(k), comma);
+  const std::string_view name = w.Word(k + 1);
+  if (day < 0 || comma || !IsMonthWord(name)) return false;
+  const int month = ListingMonth(name);
+  if (month == 0 && shape == TDateShape::Known) return false;
+  int hour = 0, minute = 0, second = 0;
+  const std::string_view third = w.Word(k + 2);
+  const int year = YearOf(third);
+  if (year < 0 && !ClockOf(third, hour, minute, second)) return false;
+  next = k + 3;
+  if (month != 0 && year < 0 && support::IsValidDate(2000, month, day)) {
+    SetRecentDate(month, day, hour, minute, now, out);
+    return true;
+  }
+  if (month != 0 && year >= 0 && SetDate(year, month, day, 0, 0, 0, out)) return true;
+  if (shape == TDateShape::Known) return false;
+  out = DefaultListingDate();
+  return true;
+}
+
+// The parts of one word split at "-", "/" or ".", all with the same separator.
+struct TParts {
+  std::string_view Part[3];
+  size_t Count = 0;
+  char Separator = 0;
+};
+
+bool SplitDate(std::string_view word, TParts& p) {
+  size_t start = 0;
+  for (size_t i = 0; i <= word.size(); ++i) {
+    if (i < word.size() && word[i] != '-' && word[i] != '/' && word[i] != '.') continue;
+    if (i < word.size()) {
+      if (p.Separator != 0 && word[i] != p.Separator) return false;
+      p.Separator = word[i];
+    }
+    if (p.Count == 3 || i == start) return false;
+    p.Part[p.Count++] = word.substr(start, i - start);
+    start = i + 1;
+  }
+  return p.Count >= 2;
+}
+
+// One word with its parts: «09-26» (then a year or a time), «2005-06-07», «1999/10/12»,
+// «2004.07.15», «24-04-2003», «01-jun-99», «Feb-28-1998»; a time may follow.
+bool OneWord(const TListingWords& w, size_t k, const TDateTime& now, size_t& next,
+             std::string& out) {
+  TParts p;
+  if (!SplitDate(w.Word(k), p)) return false;
+  int hour = 0, minute = 0, second = 0;
+  if (p.Count == 2) {
+    // «MM-DD» and then the year, or the time of a recent file.
+    const int month = SmallNumber(p.Part[0]), day = SmallNumber(p.Part[1]);
+    if (p.Separator != '-' || p.Part[0].size() != 2 || p.Part[1].size() != 2) return false;
+    if (month < 1 || month > 12 || day < 1 || !support::IsValidDate(2000, month, day)) return false;
+    const std::string_view after = w.Word(k + 1);
+    next = k + 2;
+    if (const int year = YearOf(after); year >= 0) return SetDate(year, month, day, 0, 0, 0, out);
+    if (!ClockOf(after, hour, minute, second)) return false;
+    SetRecentDate(month, day, hour, minute, now, out);
+    return true;
+  }
+  const std::string_view a = p.Part[0], b = p.Part[1], c = p.Part[2];
+  int year = -1, month = -1, day = -1;
+  if (a.size() == 4 && b.size() <= 2 && c.size() <= 2) {  // year first
+    year = SmallNumber(a), month = SmallNumber(b), day = SmallNumber(c);
+  } else if (a.size() <= 2 && ListingMonth(b) > 0 && (c.size() == 2 || c.size() == 4)) {
+    if (p.Separator != '-') return false;  // «01-jun-99»
+    day = SmallNumber(a), month = ListingMonth(b), year = SmallNumber(c);
+  } else if (ListingMonth(a) > 0 && b.size() <= 2 && c.size() == 4) {
+    if (p.Separator != '-') return false;  // «Feb-28-1998»
+    month = ListingMonth(a), day = SmallNumber(b), year = SmallNumber(c);
+  } else if (a.size() <= 2 && b.size() <= 2 && c.size() == 4) {
+    const int one = SmallNumber(a), two = SmallNumber(b);
+    // Slashes are the American order unless the first number cannot be a month; dashes and
+    // dots the European one unless the second cannot.
+    const bool monthFirst = p.Separator == '/' ? one <= 12 : two > 12;
+    month = monthFirst ? one : two;
+    day = monthFirst ? two : one;
+    year = SmallNumber(c);
+  } else {
+    return false;
+  }
+  if (year < 0 || month < 1 || day < 1) return false;
+  next = OptionalTime(w, k + 1, hour, minute, second);
+  return SetDate(year, month, day, hour, minute, second, out);
+}
+
+}  // namespace
+
+int ListingMonth(std::string_view word) {
+  word = WithoutMark(word);
+  if (word.size() < 3 || word.size() > 4) return 0;
+  char l[3];
+  for (int i = 0; i < 3; ++i) l[i] = static_cast<char>(word[i] | 0x20);
+  static constexpr std::string_view kNames = "janfebmaraprmayjunjulaugsepoctnovdec";
+  int month = 0;
+  for (int m = 0; m < 12 && month == 0; ++m)
+    if (kNames.compare(m * 3, 3, l, 3) == 0) month = m + 1;
+  if (month == 0) {
+    static constexpr std::string_view kGerman = "mrz03mai05okt10dez12";
+    for (size_t i = 0; i < kGerman.size() && month == 0; i += 5)
+      if (kGerman.compare(i, 3, l, 3) == 0) month = SmallNumber(kGerman.substr(i + 3, 2));
+  }
+  if (month == 0 || word.size() == 3) return month;
+  // Four letters only where the name is written so: «June», «July», «Sept», «Juni», «Juli».
+  const char fourth = static_cast<char>(word[3] | 0x20);
+  const bool ok = (month == 6 && (fourth == 'e' || fourth == 'i')) ||
+                  (month == 7 && (fourth == 'y' || fourth == 'i')) || (month == 9 && fourth == 't');
+  return ok ? month : 0;
+}
+
+bool ReadListingDate(const TListingWords& w, size_t k, TDateShape shape, const TDateTime& now,
+                     size_t& next, std::string& out) {
+  const std::string_view first = w.Word(k);
+  if (first.empty()) return false;
+  if (!IsDigit(first[0])) {
+    if (MonthFirst(w, k, shape, now, next, out)) return true;
+    return shape == TDateShape::Known && OneWord(w, k, now, next, out);
+  }
+  if (shape == TDateShape::Known && OneWord(w, k, now, next, out)) return true;
+  return DayFirst(w, k, shape, now, next, out);
+}
+
+}  // namespace engine
