@@ -97,15 +97,6 @@ int UnixMonth(std::string_view s) {
   return 0;
 }
 
-bool IsMonthName(std::string_view word) {
-  static constexpr std::string_view kNames = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-  if (word.size() != 3) return false;
-  const std::string upper = support::UpperCase(word);
-  for (size_t i = 0; i < kNames.size(); i += 3)
-    if (kNames.substr(i, 3) == upper) return true;
-  return false;
-}
-
 bool ParseClockTime(std::string_view text, int& hour, int& minute, int& second) {
   text = TrimView(text);
   const size_t colon = text.find(':');

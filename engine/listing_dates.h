@@ -27,8 +27,6 @@ std::string FormatListingDay(support::TDateTime t);
 // Month of a text beginning with an English month abbreviation, by its leading letters as
 // listings write them ("Jan" ... "Dec"); 0 when the first letter names no month.
 int UnixMonth(std::string_view text);
-// True for exactly the three letters of a month name, any case.
-bool IsMonthName(std::string_view word);
 
 // «Mon DD HH:MM» (the year is now's, or the one before when that would lie more than two
 // days after now) and «Mon DD YYYY».

@@ -76,7 +76,8 @@ TEST(ListingDateForms, MonthNames) {
   const std::pair<const char*, int> cases[] = {
       {"Jan", 1},  {"jan", 1},   {"FEB.", 2}, {"Mrz", 3},  {"May", 5},  {"June", 6},
       {"Juni", 6}, {"July", 7},  {"Sept", 9}, {"Okt.", 10}, {"Dez", 12}, {"Dec,", 12},
-      {"Janu", 0}, {"Ma", 0},    {"Mark", 0}, {"", 0},     {"Sep9", 0}, {"Octo", 0},
+      {"DEC", 12}, {"Janu", 0},  {"Ma", 0},   {"Mark", 0}, {"Marc", 0}, {"", 0},
+      {"123", 0},  {"Sep9", 0},  {"Octo", 0},
   };
   for (const auto& [word, month] : cases) EXPECT_EQ(ListingMonth(word), month) << word;
 }
