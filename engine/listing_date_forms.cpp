@@ -189,21 +189,31 @@ bool OneWord(const TListingWords& w, size_t k, const TDateTime& now, size_t& nex
   return SetDate(year, month, day, hour, minute, second, out);
 }
 
+// Three letters folded to lower case as one number, for a switch over the month names.
+constexpr unsigned MonthKey(char a, char b, char c) {
+  return (static_cast<unsigned char>(a | 0x20) << 16) | (static_cast<unsigned char>(b | 0x20) << 8) |
+         static_cast<unsigned char>(c | 0x20);
+}
+
 }  // namespace
 
 int ListingMonth(std::string_view word) {
   word = WithoutMark(word);
   if (word.size() < 3 || word.size() > 4) return 0;
-  char l[3];
-  for (int i = 0; i < 3; ++i) l[i] = static_cast<char>(word[i] | 0x20);
-  static constexpr std::string_view kNames = "janfebmaraprmayjunjulaugsepoctnovdec";
   int month = 0;
-  for (int m = 0; m < 12 && month == 0; ++m)
-    if (kNames.compare(m * 3, 3, l, 3) == 0) month = m + 1;
-  if (month == 0) {
-    static constexpr std::string_view kGerman = "mrz03mai05okt10dez12";
-    for (size_t i = 0; i < kGerman.size() && month == 0; i += 5)
-      if (kGerman.compare(i, 3, l, 3) == 0) month = SmallNumber(kGerman.substr(i + 3, 2));
+  switch (MonthKey(word[0], word[1], word[2])) {
+    case MonthKey('j', 'a', 'n'): month = 1; break;
+    case MonthKey('f', 'e', 'b'): month = 2; break;
+    case MonthKey('m', 'a', 'r'): case MonthKey('m', 'r', 'z'): month = 3; break;
+    case MonthKey('a', 'p', 'r'): month = 4; break;
+    case MonthKey('m', 'a', 'y'): case MonthKey('m', 'a', 'i'): month = 5; break;
+    case MonthKey('j', 'u', 'n'): month = 6; break;
+    case MonthKey('j', 'u', 'l'): month = 7; break;
+    case MonthKey('a', 'u', 'g'): month = 8; break;
+    case MonthKey('s', 'e', 'p'): month = 9; break;
+    case MonthKey('o', 'c', 't'): case MonthKey('o', 'k', 't'): month = 10; break;
+    case MonthKey('n', 'o', 'v'): month = 11; break;
+    case MonthKey('d', 'e', 'c'): case MonthKey('d', 'e', 'z'): month = 12; break;
   }
   if (month == 0 || word.size() == 3) return month;
   // Four letters only where the name is written so: «June», «July», «Sept», «Juni», «Juli».
@@ -217,12 +227,14 @@ bool ReadListingDate(const TListingWords& w, size_t k, TDateShape shape, const T
                      size_t& next, std::string& out) {
   const std::string_view first = w.Word(k);
   if (first.empty()) return false;
+  // Most words tried are owners, groups and sizes: the separators tell them apart cheaply.
+  const bool parts = first.find_first_of("-/.") != std::string_view::npos;
   if (!IsDigit(first[0])) {
     if (MonthFirst(w, k, shape, now, next, out)) return true;
-    return shape == TDateShape::Known && OneWord(w, k, now, next, out);
+    return shape == TDateShape::Known && parts && OneWord(w, k, now, next, out);
   }
-  if (shape == TDateShape::Known && OneWord(w, k, now, next, out)) return true;
-  return DayFirst(w, k, shape, now, next, out);
+  if (shape == TDateShape::Known && parts && OneWord(w, k, now, next, out)) return true;
+  return first.size() <= 3 && DayFirst(w, k, shape, now, next, out);
 }
 
 }  // namespace engine

@@ -31,12 +31,22 @@ bool SizeWord(std::string_view word, size_t index, std::string_view& size) {
   return true;
 }
 
+// Whether a word can begin a date of a known shape: a month name, a number of up to three
+// characters («12», «26.»), or parts with separators. Owners, groups and sizes fail here
+// before any date shape is tried.
+bool MayStartDate(std::string_view word) {
+  if (word.empty()) return false;
+  if (!IsDigit(word[0])) return ListingMonth(word) > 0 || word.find('-') != std::string_view::npos;
+  return word.size() <= 3 || word.find_first_of("-/.") != std::string_view::npos;
+}
+
 // The first word from the left that starts a date after a size. Known dates are looked for
 // first; a month name we do not know is taken only when no known date is found.
 bool FindDate(const TListingWords& w, const support::TDateTime& now, std::string_view& size,
               size_t& next, std::string& date) {
   for (const TDateShape shape : {TDateShape::Known, TDateShape::AnyMonthWord}) {
     for (size_t k = 2; k < w.Count(); ++k) {
+      if (shape == TDateShape::Known && !MayStartDate(w.Word(k))) continue;
       if (!SizeWord(w.Word(k - 1), k - 1, size)) continue;
       if (ReadListingDate(w, k, shape, now, next, date)) return true;
     }

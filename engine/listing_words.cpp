@@ -38,7 +38,7 @@ TListingWords::TListingWords(std::string_view line, bool lastWordCounts) : line_
     spans_[count_++] = {i, line.size()};
 }
 
-std::string_view TListingWords::Word(size_t n) const {
+std::string_view TListingWords::FarWord(size_t n) const {
   const size_t start = StartOf(n);
   return start == std::string_view::npos ? std::string_view()
                                          : line_.substr(start, EndOf(n) - start);

@@ -20,7 +20,10 @@ class TListingWords {
   explicit TListingWords(std::string_view line, bool lastWordCounts = false);
 
   // Word N, empty when the line has no such word (beyond kMax: blank-terminated words only).
-  std::string_view Word(size_t n) const;
+  std::string_view Word(size_t n) const {
+    if (n < count_) return line_.substr(spans_[n].first, spans_[n].second - spans_[n].first);
+    return n < kMax ? std::string_view() : FarWord(n);
+  }
   // Offset just past word N (where its blank starts); npos when there is no word N.
   size_t EndOf(size_t n) const;
   // Offset where word N starts; npos when there is no word N.
@@ -29,6 +32,8 @@ class TListingWords {
   size_t Count() const { return count_; }
 
  private:
+  std::string_view FarWord(size_t n) const;
+
   std::string_view line_;
   std::array<std::pair<size_t, size_t>, kMax> spans_{};
   size_t count_ = 0;
