@@ -38,8 +38,11 @@ int DayOf(std::string_view word, bool& comma) {
   return day >= 1 && day <= 31 ? day : -1;
 }
 
+// A year standing alone: four digits, and no further from our time than a listing's dates
+// are, so that a size or a count of four digits does not pass for one.
 int YearOf(std::string_view word) {
-  return word.size() == 4 && IsDigit(word[0]) ? SmallNumber(word) : -1;
+  const int year = word.size() == 4 ? SmallNumber(word) : -1;
+  return year >= 1900 && year <= 2199 ? year : -1;
 }
 
 bool ClockOf(std::string_view word, int& hour, int& minute, int& second) {

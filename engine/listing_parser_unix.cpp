@@ -17,9 +17,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // a group name too long for its column («longgroup123456»).
 bool SizeWord(std::string_view word, size_t index, std::string_view& size) {
   if (word.empty()) return false;
-  if (word == "-" || IsDigit(word[0])) {
+  if (word == "-") {
+    size = word;
+    return true;
+  }
+  if (IsDigit(word[0])) {
     for (char c : word)
-      if (!IsDigit(c) && c != ',' && c != '.' && word != "-") return false;
+      if (!IsDigit(c) && c != ',' && c != '.') return false;
     size = word;
     return true;
   }

@@ -52,6 +52,8 @@ TEST(ListingDateForms, Shapes) {
       {"2005-06/07 name", TDateShape::Known, false},
       {"1.2.3 name", TDateShape::Known, false},
       {"12:30 name", TDateShape::Known, false},
+      {"Mar 12 4096 name", TDateShape::Known, false},  // no year of a listing
+      {"10 mar 4096 name", TDateShape::AnyMonthWord, false},
       {"Mar 12", TDateShape::Known, false},  // the time ends the line: no name follows
       // a month name of another language: only by the layout, with the default date
       {"Mrt 12 14:05 name", TDateShape::Known, false},

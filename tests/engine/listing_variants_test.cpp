@@ -66,6 +66,9 @@ TEST(ListingVariants, OwnersAndSizes) {
        "no group", true, "512", "1994-04-08", "dr-xr-xr-x"},
       {"-rw-r--r--   1          1234 Mar 12 14:05 no owner", true,
        "no owner", false, "1234", "2025-03-12 14:05:00", "-rw-r--r--"},
+      // owner and group that could pass for a day and a month
+      {"drwxr-xr-x   2 10       mar           4096 Jan  1  2000 odd group", true,
+       "odd group", true, "4096", "2000-01-01", "drwxr-xr-x"},
       // no date at all
       {"-rw-r--r--   1 owner    group       1234 no date.txt", true,
        "no date.txt", false, "1234", "1980-01-01", "-rw-r--r--"},
