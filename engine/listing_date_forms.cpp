@@ -54,13 +54,6 @@ bool IsZone(std::string_view word) {
   return word.size() == 5 && (word[0] == '+' || word[0] == '-') && SmallNumber(word.substr(1)) >= 0;
 }
 
-bool SetDate(int year, int month, int day, int hour, int minute, int second, std::string& out) {
-  const TDateTime t{year, month, day, hour, minute, second, 0};
-  if (!ListingDateValid(t)) return false;
-  SetListingDate(t, out);
-  return true;
-}
-
 // The time that may follow a full date: taken when the word reads as one.
 size_t OptionalTime(const TListingWords& w, size_t at, int& hour, int& minute, int& second) {
   hour = minute = second = 0;
@@ -95,7 +88,8 @@ bool MonthFirst(const TListingWords& w, size_t k, TDateShape shape, const TDateT
   if ((year = YearOf(third)) < 0) return false;
   // VShell writes both the year and the time after a comma.
   next = comma ? OptionalTime(w, k + 3, hour, minute, second) : k + 3;
-  if (month != 0 && SetDate(year, month, day, hour, minute, second, out)) return true;
+  if (month != 0 && TrySetListingDate({year, month, day, hour, minute, second, 0}, out))
+    return true;
   if (shape == TDateShape::Known) return false;
   out = DefaultListingDate();
   return true;
@@ -119,7 +113,8 @@ bool DayFirst(const TListingWords& w, size_t k, TDateShape shape, const TDateTim
     SetRecentDate(month, day, hour, minute, now, out);
     return true;
   }
-  if (month != 0 && year >= 0 && SetDate(year, month, day, 0, 0, 0, out)) return true;
+  if (month != 0 && year >= 0 && TrySetListingDate({year, month, day, 0, 0, 0, 0}, out))
+    return true;
   if (shape == TDateShape::Known) return false;
   out = DefaultListingDate();
   return true;
@@ -161,7 +156,8 @@ bool OneWord(const TListingWords& w, size_t k, const TDateTime& now, size_t& nex
     if (month < 1 || month > 12 || day < 1 || !support::IsValidDate(2000, month, day)) return false;
     const std::string_view after = w.Word(k + 1);
     next = k + 2;
-    if (const int year = YearOf(after); year >= 0) return SetDate(year, month, day, 0, 0, 0, out);
+    if (const int year = YearOf(after); year >= 0)
+      return TrySetListingDate({year, month, day, 0, 0, 0, 0}, out);
     if (!ClockOf(after, hour, minute, second)) return false;
     SetRecentDate(month, day, hour, minute, now, out);
     return true;
@@ -189,13 +185,13 @@ bool OneWord(const TListingWords& w, size_t k, const TDateTime& now, size_t& nex
   }
   if (year < 0 || month < 1 || day < 1) return false;
   next = OptionalTime(w, k + 1, hour, minute, second);
-  return SetDate(year, month, day, hour, minute, second, out);
+  return TrySetListingDate({year, month, day, hour, minute, second, 0}, out);
 }
 
 // Three letters folded to lower case as one number, for a switch over the month names.
 constexpr unsigned MonthKey(char a, char b, char c) {
-  return (static_cast<unsigned char>(a | 0x20) << 16) | (static_cast<unsigned char>(b | 0x20) << 8) |
-         static_cast<unsigned char>(c | 0x20);
+  return (static_cast<unsigned char>(a | 0x20) << 16) |
+         (static_cast<unsigned char>(b | 0x20) << 8) | static_cast<unsigned char>(c | 0x20);
 }
 
 }  // namespace
@@ -207,19 +203,23 @@ int ListingMonth(std::string_view word) {
   switch (MonthKey(word[0], word[1], word[2])) {
     case MonthKey('j', 'a', 'n'): month = 1; break;
     case MonthKey('f', 'e', 'b'): month = 2; break;
-    case MonthKey('m', 'a', 'r'): case MonthKey('m', 'r', 'z'): month = 3; break;
+    case MonthKey('m', 'a', 'r'):
+    case MonthKey('m', 'r', 'z'): month = 3; break;
     case MonthKey('a', 'p', 'r'): month = 4; break;
-    case MonthKey('m', 'a', 'y'): case MonthKey('m', 'a', 'i'): month = 5; break;
+    case MonthKey('m', 'a', 'y'):
+    case MonthKey('m', 'a', 'i'): month = 5; break;
     case MonthKey('j', 'u', 'n'): month = 6; break;
     case MonthKey('j', 'u', 'l'): month = 7; break;
     case MonthKey('a', 'u', 'g'): month = 8; break;
     case MonthKey('s', 'e', 'p'): month = 9; break;
-    case MonthKey('o', 'c', 't'): case MonthKey('o', 'k', 't'): month = 10; break;
+    case MonthKey('o', 'c', 't'):
+    case MonthKey('o', 'k', 't'): month = 10; break;
     case MonthKey('n', 'o', 'v'): month = 11; break;
-    case MonthKey('d', 'e', 'c'): case MonthKey('d', 'e', 'z'): month = 12; break;
+    case MonthKey('d', 'e', 'c'):
+    case MonthKey('d', 'e', 'z'): month = 12; break;
   }
   if (month == 0 || word.size() == 3) return month;
-  // Four letters only where the name is written so: «June», «July», «Sept», «Juni», «Juli».
+  // Four letters only where a name is written so: June, July, Sept, Juni, Juli.
   const char fourth = static_cast<char>(word[3] | 0x20);
   const bool ok = (month == 6 && (fourth == 'e' || fourth == 'i')) ||
                   (month == 7 && (fourth == 'y' || fourth == 'i')) || (month == 9 && fourth == 't');

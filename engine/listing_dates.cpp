@@ -76,6 +76,12 @@ bool ListingDateValid(TDateTime t) {
   return ValidDateTime(t);
 }
 
+bool TrySetListingDate(TDateTime t, std::string& out) {
+  if (!ListingDateValid(t)) return false;
+  SetListingDate(t, out);
+  return true;
+}
+
 std::string FormatListingDay(TDateTime t) {
   t.Year = support::NormalizeYear(t.Year);
   t.Hour = t.Minute = t.Second = t.Millisecond = 0;

@@ -21,6 +21,8 @@ void SetListingDate(support::TDateTime t, std::string& out);
 std::string FormatListingDate(support::TDateTime t);
 // Whether T, with its year through the year window, is a valid date and time.
 bool ListingDateValid(support::TDateTime t);
+// Sets out to the text of T when T is valid; false, out untouched, when it is not.
+bool TrySetListingDate(support::TDateTime t, std::string& out);
 // The same with the date only.
 std::string FormatListingDay(support::TDateTime t);
 

@@ -154,7 +154,8 @@ bool DosSize(std::string_view word) {
 size_t DosNameStart(std::string_view line) {
   const TListingWords w(line);
   // Column 40 after «MM-DD-YY  HH:MMPM», moved by a longer date or a shorter time.
-  const long shift = static_cast<long>(w.Word(0).size()) - 8 + static_cast<long>(w.Word(1).size()) - 7;
+  const long shift =
+      static_cast<long>(w.Word(0).size()) - 8 + static_cast<long>(w.Word(1).size()) - 7;
   size_t start = static_cast<size_t>(std::max(0L, 39 + shift));
   // A line that does not keep the columns: take the name after the blanks that follow the
   // size column instead of cutting into it (or into the name).

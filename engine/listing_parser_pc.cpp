@@ -22,10 +22,6 @@ bool IsDosDate(std::string_view w) {
   return true;
 }
 
-bool AllDigits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 const char* FamilyAttributes(bool isDir) { return isDir ? "d---------" : "----------"; }
 
 }  // namespace

@@ -10,22 +10,11 @@ namespace engine::rules {
 
 namespace {
 
-bool AllDigits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // «dd/dd/dd» (or with dots): the three numbers, or false.
 bool ShortDate(std::string_view word, int part[3]) {
   if (word.size() != 8 || (word[2] != '/' && word[2] != '.') || word[5] != word[2]) return false;
   for (int k = 0; k < 3; ++k)
     if ((part[k] = SmallNumber(word.substr(k * 3, 2))) < 0) return false;
-  return true;
-}
-
-bool SetDate(int year, int month, int day, int hour, int minute, int second, std::string& out) {
-  const support::TDateTime t{year, month, day, hour, minute, second, 0};
-  if (!ListingDateValid(t)) return false;
-  SetListingDate(t, out);
   return true;
 }
 
@@ -69,18 +58,19 @@ bool Os9(std::string_view line, const support::TDateTime&, TParsedEntry& out) {
       !AllDigits(owner.substr(dot + 1)))
     return false;
   int date[3];
-  if (!ShortDate(w.Word(1), date) || w.Word(1)[2] != '/' || clock.size() != 4 ||
-      !AllDigits(clock))
+  if (!ShortDate(w.Word(1), date) || w.Word(1)[2] != '/' || clock.size() != 4 || !AllDigits(clock))
     return false;
   if (attributes.size() != 8 || attributes.find_first_not_of("-dsewr") != std::string_view::npos ||
       attributes.substr(1).find('d') != std::string_view::npos)
     return false;
   const std::string_view sector = w.Word(4), size = w.Word(5);
-  if (sector.empty() || sector.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos ||
+  if (sector.empty() ||
+      sector.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos ||
       !AllDigits(size))
     return false;
-  if (!SetDate(date[0], date[1], date[2], SmallNumber(clock.substr(0, 2)),
-               SmallNumber(clock.substr(2)), 0, out.DateTime))
+  if (!TrySetListingDate({date[0], date[1], date[2], SmallNumber(clock.substr(0, 2)),
+                          SmallNumber(clock.substr(2)), 0, 0},
+                         out.DateTime))
     return false;
   out.Name = TrimView(line.substr(w.EndOf(5)));
   out.IsDir = attributes[0] == 'd';
@@ -101,7 +91,8 @@ bool Nortel(std::string_view line, const support::TDateTime&, TParsedEntry& out)
     return false;
   for (char c : day.substr(0, day.size() - 1))
     if ((c | 0x20) < 'a' || (c | 0x20) > 'z') return false;
-  if (!SetDate(date[2], date[0], date[1], hour, minute, second, out.DateTime)) return false;
+  if (!TrySetListingDate({date[2], date[0], date[1], hour, minute, second, 0}, out.DateTime))
+    return false;
   out.Name = w.Word(0);
   out.Size = w.Word(1);
   out.Attributes = Marks(false);
@@ -122,7 +113,8 @@ bool As400Words(std::string_view line, const support::TDateTime&, TParsedEntry& 
     return false;
   const bool dayFirst = w.Word(at)[2] == '.' || date[0] > 12;
   const int month = dayFirst ? date[1] : date[0], day = dayFirst ? date[0] : date[1];
-  if (!SetDate(date[2], month, day, hour, minute, second, out.DateTime)) return false;
+  if (!TrySetListingDate({date[2], month, day, hour, minute, second, 0}, out.DateTime))
+    return false;
   out.Name = TrimView(line.substr(w.EndOf(at + 2)));
   const bool slash = !out.Name.empty() && out.Name.back() == '/';
   if (slash) out.Name.pop_back();
@@ -142,7 +134,8 @@ bool VmsLine(std::string_view line, const support::TDateTime&, TParsedEntry& out
       !AllDigits(name.substr(semicolon + 1)))
     return false;
   const std::string_view used = blocks.substr(0, blocks.find('/'));
-  if (!AllDigits(used) || (used.size() < blocks.size() && !AllDigits(blocks.substr(used.size() + 1))))
+  if (!AllDigits(used) ||
+      (used.size() < blocks.size() && !AllDigits(blocks.substr(used.size() + 1))))
     return false;
   if (!ParseVmsDate(w.Word(2), w.Word(3), out.DateTime) &&
       !ParseVmsDate(w.Word(2), "", out.DateTime))

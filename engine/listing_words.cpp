@@ -93,6 +93,10 @@ std::string_view TrimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 int SmallNumber(std::string_view s) {
   if (s.empty() || s.size() > 9) return -1;
   int v = 0;

@@ -52,5 +52,7 @@ bool Contains(std::string_view text, std::string_view part);
 std::string_view TrimView(std::string_view s);
 // Decimal value of a text of digits only (at most 9 of them); -1 otherwise.
 int SmallNumber(std::string_view s);
+// True for a text of one or more digits and nothing else.
+bool AllDigits(std::string_view s);
 
 }  // namespace engine
