@@ -76,6 +76,12 @@ bool ListingDateValid(TDateTime t) {
   return ValidDateTime(t);
 }
 
+bool TrySetListingDate(TDateTime t, std::string& out) {
+  if (!ListingDateValid(t)) return false;
+  SetListingDate(t, out);
+  return true;
+}
+
 std::string FormatListingDay(TDateTime t) {
   t.Year = support::NormalizeYear(t.Year);
   t.Hour = t.Minute = t.Second = t.Millisecond = 0;
@@ -95,15 +101,6 @@ int UnixMonth(std::string_view s) {
     case 'S': return 9;
   }
   return 0;
-}
-
-bool IsMonthName(std::string_view word) {
-  static constexpr std::string_view kNames = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-  if (word.size() != 3) return false;
-  const std::string upper = support::UpperCase(word);
-  for (size_t i = 0; i < kNames.size(); i += 3)
-    if (kNames.substr(i, 3) == upper) return true;
-  return false;
 }
 
 bool ParseClockTime(std::string_view text, int& hour, int& minute, int& second) {
@@ -142,9 +139,14 @@ void ParseUnixDate(std::string_view month, std::string_view day, std::string_vie
   }
   int hour = 0, minute = 0, second = 0;
   if (!ParseClockTime(rest, hour, minute, second)) hour = minute = 0;
+  SetRecentDate(m, d, hour, minute, now, out);
+}
+
+void SetRecentDate(int month, int day, int hour, int minute, const TDateTime& now,
+                   std::string& out) {
   // Listings show the time instead of the year for recent files: this year, unless that puts
   // the file more than two days ahead of now (or on a 29 February this year lacks).
-  TDateTime t = Make(now.Year, m, d, hour, minute);
+  TDateTime t = Make(now.Year, month, day, hour, minute);
   if (!ValidDateTime(t) || SecondsOf(t) > SecondsOf(now) + 2 * 86400) t.Year -= 1;
   SetListingDate(t, out);
 }

@@ -21,14 +21,14 @@ void SetListingDate(support::TDateTime t, std::string& out);
 std::string FormatListingDate(support::TDateTime t);
 // Whether T, with its year through the year window, is a valid date and time.
 bool ListingDateValid(support::TDateTime t);
+// Sets out to the text of T when T is valid; false, out untouched, when it is not.
+bool TrySetListingDate(support::TDateTime t, std::string& out);
 // The same with the date only.
 std::string FormatListingDay(support::TDateTime t);
 
 // Month of a text beginning with an English month abbreviation, by its leading letters as
 // listings write them ("Jan" ... "Dec"); 0 when the first letter names no month.
 int UnixMonth(std::string_view text);
-// True for exactly the three letters of a month name, any case.
-bool IsMonthName(std::string_view word);
 
 // «Mon DD HH:MM» (the year is now's, or the one before when that would lie more than two
 // days after now) and «Mon DD YYYY».
@@ -36,6 +36,10 @@ std::string ParseUnixDate(std::string_view text, const support::TDateTime& now);
 // The same from the words of a listing: month, day, and the time or year.
 void ParseUnixDate(std::string_view month, std::string_view day, std::string_view rest,
                    const support::TDateTime& now, std::string& out);
+// The date of a recent file, whose listing gives month, day and time but no year: this year,
+// or the one before when that would lie more than two days after now.
+void SetRecentDate(int month, int day, int hour, int minute, const support::TDateTime& now,
+                   std::string& out);
 // «MM-DD-YY» or «MM-DD-YYYY» and «HH:MM» with an optional AM/PM suffix.
 std::string ParseDosDate(std::string_view date, std::string_view time);
 // EPLF: decimal seconds since 1970-01-01 00:00.

@@ -1,5 +1,7 @@
 #include "engine/listing_parser.h"
 
+#include <algorithm>
+
 #include "engine/listing_dates.h"
 #include "engine/listing_rules.h"
 #include "engine/listing_words.h"
@@ -25,6 +27,14 @@ bool TListingParser::ParseListingLine(std::string_view line, TParsedEntry& out) 
   out.Clear();
   if (line.empty()) return false;
   if (line[0] == '+') return rules::Eplf(line, out);
+  // The family's own layout first; then, for every family, the forms any server may send
+  // (a Windows server that answers SYST with UNIX still lists in the DOS form).
+  if (FamilyRule(line, out)) return true;
+  out.Clear();
+  return rules::AnyForm(line, now_, out);
+}
+
+bool TListingParser::FamilyRule(std::string_view line, TParsedEntry& out) {
   switch (type_) {
     case ftpstVmsMultinet:
     case ftpstVmsUcx: return rules::Vms(line, held_, now_, out);
@@ -33,7 +43,7 @@ bool TListingParser::ParseListingLine(std::string_view line, TParsedEntry& out) 
     case ftpstVMVPS: return rules::VmVps(line, now_, out);
     case ftpstOS2: return rules::Os2(line, out);
     case ftpstHP3000: return rules::Hp3000(line, now_, out);
-    case ftpstAS400: return rules::As400(line, out);
+    case ftpstAS400: return rules::As400Words(line, now_, out) || rules::As400(line, out);
     case ftpstChameleon: return rules::Chameleon(line, now_, out);
     case ftpstAutoDetect:
     case ftpstDefault:
@@ -50,7 +60,7 @@ bool TListingParser::ParseListingLine(std::string_view line, TParsedEntry& out) 
     case ftpstWFTPD:
     case ftpstWarFTPD:
     case ftpstNetware:
-    case ftpstNetPresenz: return rules::UnixOrDos(type_, line, now_, out);
+    case ftpstNetPresenz: return false;  // the Unix and DOS forms lead the common ones
   }
   return false;
 }
@@ -104,59 +114,57 @@ bool Eplf(std::string_view line, TParsedEntry& out) {
 
 namespace {
 
-// Column of the size for the families of the Unix form.
-size_t UnixSizeColumn(TMFtpServerType type, bool isDir, const TListingWords& w) {
-  if (type == ftpstNetTerm) return 2;
-  if (type == ftpstNetware) return 3;
-  if (type == ftpstNetPresenz) return isDir ? 2 : 3;
-  const std::string_view attributes = w.Word(0), links = w.Word(1);
-  if (!links.empty() && links[0] == '[') return 3;
-  // «-rw-r--r--1234»: a link count of four digits glued to the permissions. A mark after
-  // the permissions («-rw-r--r--+», «drwxr-xr-x.», «-rw-r--r--@») leaves the count its own
-  // column.
-  if (attributes.size() > 10 && attributes.back() >= '0' && attributes.back() <= '9') return 3;
-  // A listing without a group column: the month stands where the size should.
-  if (!IsMonthName(w.Word(5)) && IsMonthName(w.Word(4))) return 3;
-  return 4;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// «MM-DD-YY», «MM-DD-YYYY» or «YYYY-MM-DD»; the year-first form is turned into the others.
+bool DosDate(std::string_view word, std::string& monthFirst) {
+  auto shape = [&](std::string_view pattern) {
+    if (word.size() != pattern.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (pattern[i] == '-' ? word[i] != '-' : !IsDigit(word[i])) return false;
+    return true;
+  };
+  if (shape("nn-nn-nn") || shape("nn-nn-nnnn")) {
+    monthFirst = word;
+    return true;
+  }
+  if (!shape("nnnn-nn-nn")) return false;
+  monthFirst.assign(word.substr(5)).append("-").append(word.substr(0, 4));
+  return true;
 }
 
-bool UnixRule(TMFtpServerType type, std::string_view line, const support::TDateTime& now,
-              TParsedEntry& out) {
-  const TListingWords w(line);
-  const bool general = type != ftpstNetTerm && type != ftpstNetware && type != ftpstNetPresenz;
-  if (general && w.Word(1).empty()) return false;
-  out.Attributes = w.Word(0);
-  const size_t n = UnixSizeColumn(type, out.IsDir, w);
-  out.Size = w.Word(n);
-  ParseUnixDate(w.Word(n + 1), w.Word(n + 2), w.Word(n + 3), now, out.DateTime);
+// «HH:MM» with an optional «AM» or «PM».
+bool DosTime(std::string_view word) {
+  if (word.size() > 2 && (word.ends_with("AM") || word.ends_with("PM")))
+    word.remove_suffix(2);
+  int hour = 0, minute = 0, second = 0;
+  return ParseClockTime(word, hour, minute, second);
+}
 
-  const size_t nameStart = w.EndOf(n + 3);
-  if (nameStart == std::string_view::npos) return false;
-  size_t nameEnd = line.size();
-  // Only a link is cut at its arrow: a plain file may be called «a -> b».
-  if (!out.Attributes.empty() && out.Attributes[0] == 'l') {
-    const size_t arrow = line.find(" -> ", nameStart);
-    if (arrow != std::string_view::npos) {
-      nameEnd = arrow;
-      out.LinkTarget = line.substr(arrow + 1);
-      out.IsDir = LinkLooksLikeDir(out.LinkTarget);
-    }
-  }
-  out.Name = TrimView(line.substr(nameStart, nameEnd - nameStart));
-  return !out.Name.empty();
+bool DosSize(std::string_view word) {
+  if (word == "<DIR>") return true;
+  if (word.empty() || !IsDigit(word[0])) return false;
+  for (char c : word)
+    if (!IsDigit(c) && c != ',' && c != '.') return false;
+  return true;
 }
 
 }  // namespace
 
 size_t DosNameStart(std::string_view line) {
   const TListingWords w(line);
-  const size_t dateLength = w.Word(0).size();
-  size_t start = 39 + (dateLength > 8 ? dateLength - 8 : 0);
+  // Column 40 after «MM-DD-YY  HH:MMPM», moved by a longer date or a shorter time.
+  const long shift =
+      static_cast<long>(w.Word(0).size()) - 8 + static_cast<long>(w.Word(1).size()) - 7;
+  size_t start = static_cast<size_t>(std::max(0L, 39 + shift));
   // A line that does not keep the columns: take the name after the blanks that follow the
-  // size column instead of cutting into it.
+  // size column instead of cutting into it (or into the name).
   const size_t sizeEnd = w.EndOf(2);
   if (sizeEnd == std::string_view::npos) return std::string_view::npos;
-  if (start <= sizeEnd || start >= line.size()) {
+  const bool inBlanks = start > sizeEnd && start < line.size() &&
+                        line.substr(sizeEnd, start - sizeEnd).find_first_not_of(' ') ==
+                            std::string_view::npos;
+  if (!inBlanks) {
     start = sizeEnd;
     while (start < line.size() && line[start] == ' ') ++start;
   }
@@ -166,9 +174,11 @@ size_t DosNameStart(std::string_view line) {
 bool DosColumns(std::string_view line, TParsedEntry& out) {
   const TListingWords w(line);
   const std::string_view size = w.Word(2);
+  std::string date;
+  if (!DosDate(w.Word(0), date) || !DosTime(w.Word(1)) || !DosSize(size)) return false;
   out.IsDir = size == "<DIR>";
   out.Size = out.IsDir ? std::string_view("0") : size;
-  out.DateTime = ParseDosDate(w.Word(0), w.Word(1));
+  out.DateTime = ParseDosDate(date, w.Word(1));
   out.Attributes.assign(1, out.IsDir ? 'd' : '-');
   const size_t start = DosNameStart(line);
   if (start == std::string_view::npos) return false;
@@ -176,15 +186,20 @@ bool DosColumns(std::string_view line, TParsedEntry& out) {
   return !TrimView(out.Name).empty();
 }
 
-bool UnixOrDos(TMFtpServerType type, std::string_view line, const support::TDateTime& now,
-               TParsedEntry& out) {
-  const char first = line[0];
-  if (first == '-' || first == 'f' || first == 'd' || first == 'l') {
-    out.IsDir = first == 'd' || first == 'l';
-    return UnixRule(type, line, now, out);
+bool AnyForm(std::string_view line, const support::TDateTime& now, TParsedEntry& out) {
+  using Reader = bool (*)(std::string_view, const support::TDateTime&, TParsedEntry&);
+  static constexpr Reader kReaders[] = {
+      Unix,
+      [](std::string_view l, const support::TDateTime&, TParsedEntry& o) {
+        return IsDigit(l[0]) && DosColumns(l, o);
+      },
+      [](std::string_view l, const support::TDateTime&, TParsedEntry& o) { return Os2(l, o); },
+      SizeFirst, Os9, Nortel, As400Words, VmsLine};
+  for (const Reader read : kReaders) {
+    if (read(line, now, out)) return true;
+    out.Clear();
   }
-  if (first >= '0' && first <= '9') return DosColumns(line, out);
-  return false;  // «total 42» and anything else
+  return false;
 }
 
 }  // namespace rules

@@ -1,12 +1,14 @@
 #pragma once
-// The directory-listing parser: turns each line of a LIST reply into an entry (or not), by
-// the rules of the server family. EPLF lines (starting with "+") are read on every server;
-// the Unix form with its variants and the fixed-column DOS form cover every family without
-// a rule of its own; VMS, MVS, VM, VM/VPS, OS/2, HP3000, AS/400 and Chameleon have theirs
-// (listing_parser_legacy.cpp). Words and fixed columns only, no regular expressions.
-// Any bytes are accepted; a line that is not understood is simply not an entry.
+// The directory-listing parser: turns each line of a LIST reply into an entry (or not). EPLF
+// lines (starting with "+") are read on every server. VMS, MVS, VM, VM/VPS, OS/2, HP3000,
+// AS/400 and Chameleon have a layout of their own, tried first for their family
+// (listing_parser_legacy.cpp, listing_parser_pc.cpp); then every family tries the forms any
+// server may send: Unix with its variants (listing_parser_unix.cpp), DOS, and the rarer ones
+// (listing_parser_rare.cpp), so that a line is read even when the family is unknown or wrong.
+// Words and fixed columns only, no regular expressions. Any bytes are accepted; a line that
+// no form reads with confidence is not an entry, never an entry with a wrong name.
 // Tests: tests/engine/listing_parser_test.cpp, listing_parser_legacy_test.cpp,
-// fuzzing in tests/fuzz/.
+// listing_variants_test.cpp, listing_peers_test.cpp (real servers), fuzzing in tests/fuzz/.
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,8 @@ class TListingParser {
   TMFtpServerType ServerType() const { return type_; }
 
  private:
+  bool FamilyRule(std::string_view line, TParsedEntry& out);
+
   TMFtpServerType type_;
   support::TDateTime now_;
   std::string held_;  // VMS: a name that stood alone on its line

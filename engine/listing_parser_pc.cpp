@@ -12,18 +12,14 @@ bool ContainsDir(std::string_view word) {
   return support::FindText(word, "DIR") != std::string_view::npos;
 }
 
-// «MM-DD-YY» or «MM-DD-YYYY».
+// «MM-DD-YY» or «MM-DD-YYYY»; OS/2 servers write the years after 1999 as «MM-DD-1YY».
 bool IsDosDate(std::string_view w) {
-  if (w.size() != 8 && w.size() != 10) return false;
+  if (w.size() < 8 || w.size() > 10) return false;
   for (size_t i = 0; i < w.size(); ++i) {
     const bool dash = i == 2 || i == 5;
     if (dash ? w[i] != '-' : (w[i] < '0' || w[i] > '9')) return false;
   }
   return true;
-}
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 const char* FamilyAttributes(bool isDir) { return isDir ? "d---------" : "----------"; }
@@ -38,7 +34,9 @@ bool Os2(std::string_view line, TParsedEntry& out) {
   const TListingWords w(trimmed);
   size_t date = 1;
   while (date <= 3 && !IsDosDate(w.Word(date))) ++date;
-  if (date > 3) return false;
+  int hour = 0, minute = 0, second = 0;
+  if (date > 3 || !AllDigits(w.Word(0)) || !ParseClockTime(w.Word(date + 1), hour, minute, second))
+    return false;
   for (size_t k = 1; k < date; ++k) out.IsDir = out.IsDir || ContainsDir(w.Word(k));
   out.Size = w.Word(0);
   out.DateTime = ParseDosDate(w.Word(date), w.Word(date + 1));

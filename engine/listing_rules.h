@@ -10,10 +10,18 @@
 namespace engine::rules {
 
 bool Eplf(std::string_view line, TParsedEntry& out);
-bool UnixOrDos(TMFtpServerType type, std::string_view line, const support::TDateTime& now,
-               TParsedEntry& out);
+// The forms any server may send, tried in turn: Unix, DOS, OS/2, size first (VShell's old
+// form, VxWorks), OS-9, Nortel, AS/400 and VMS by their words. Each takes a line only when
+// every column it relies on reads; `out` is cleared between them.
+bool AnyForm(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
+bool Unix(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
 // «MM-DD-YY  HH:MMxM  <DIR>|size  name» with the name in a fixed column.
 bool DosColumns(std::string_view line, TParsedEntry& out);
+bool SizeFirst(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
+bool Os9(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
+bool Nortel(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
+bool As400Words(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
+bool VmsLine(std::string_view line, const support::TDateTime& now, TParsedEntry& out);
 
 bool Vms(std::string_view line, std::string& held, const support::TDateTime& now,
          TParsedEntry& out);

@@ -38,7 +38,7 @@ TListingWords::TListingWords(std::string_view line, bool lastWordCounts) : line_
     spans_[count_++] = {i, line.size()};
 }
 
-std::string_view TListingWords::Word(size_t n) const {
+std::string_view TListingWords::FarWord(size_t n) const {
   const size_t start = StartOf(n);
   return start == std::string_view::npos ? std::string_view()
                                          : line_.substr(start, EndOf(n) - start);
@@ -91,6 +91,10 @@ std::string_view TrimView(std::string_view s) {
   while (b < e && support::IsBlank(s[b])) ++b;
   while (e > b && support::IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 int SmallNumber(std::string_view s) {

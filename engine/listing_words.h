@@ -20,13 +20,20 @@ class TListingWords {
   explicit TListingWords(std::string_view line, bool lastWordCounts = false);
 
   // Word N, empty when the line has no such word (beyond kMax: blank-terminated words only).
-  std::string_view Word(size_t n) const;
+  std::string_view Word(size_t n) const {
+    if (n < count_) return line_.substr(spans_[n].first, spans_[n].second - spans_[n].first);
+    return n < kMax ? std::string_view() : FarWord(n);
+  }
   // Offset just past word N (where its blank starts); npos when there is no word N.
   size_t EndOf(size_t n) const;
   // Offset where word N starts; npos when there is no word N.
   size_t StartOf(size_t n) const;
+  // How many words were found in the one pass (at most kMax).
+  size_t Count() const { return count_; }
 
  private:
+  std::string_view FarWord(size_t n) const;
+
   std::string_view line_;
   std::array<std::pair<size_t, size_t>, kMax> spans_{};
   size_t count_ = 0;
@@ -45,5 +52,7 @@ bool Contains(std::string_view text, std::string_view part);
 std::string_view TrimView(std::string_view s);
 // Decimal value of a text of digits only (at most 9 of them); -1 otherwise.
 int SmallNumber(std::string_view s);
+// True for a text of one or more digits and nothing else.
+bool AllDigits(std::string_view s);
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 // "no" when the line is not an entry, else "ok" and six tab-separated fields: name, 1 or 0
 // for a directory, size (digits only), date text, attributes, link target. Tab, CR, LF and
 // backslash inside a field are written as \t, \r, \n and \\.
-// NAME is a server type without its "ftpst" prefix (UNIX, MSFTP, VmsMultinet, ...); the
-// default is AutoDetect. --today fixes the date the listing is read at (default: now).
+// NAME is a server type without its "ftpst" prefix (UNIX, MSFTP, VmsMultinet, ...). Without
+// it the lines are read as a client reads them before it knows the family (AutoDetect):
+// every form the parser knows that does not need a family's own layout. --today fixes the
+// date the listing is read at (default: now).
 #include <cstdio>
 #include <iostream>
 #include <iterator>

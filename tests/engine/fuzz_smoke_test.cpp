@@ -23,13 +23,21 @@ const std::vector<std::string> kSeeds = {
     "QSYS            18432 04/15/03 16:17:57 *DIR       QOpenSys/",
     "DESIGN1.DOC    11264     May 11 1995 14:20   A",
     "2\r\nname\r\n-\r\n2025-03-12\r\n12\r\n\r\n\r\n",
+    "-rw-r--r--   1 group domain user 531 Oct 08, 2002 09:47 comma",
+    "-r-xr-xr-x   2 root     other      2235 26. Juli, 20:10 german",
+    "-r-xr-xr-x longowner longgroup123456 2005-06-07 21:22:05 +0200 glued",
+    "20.20 07/03/29 1026 d-ewrewr 2650 85920 os9 dir",
+    "nortel.wfFtp       1014196  06/03/04  Thur.   10:20:03",
+    "2048    Feb-28-1998  05:23:30   vxworks dir <DIR>",
 };
 
 // Pieces that steer the rules into their branches.
 const std::vector<std::string> kPieces = {" ", "  ", "-", ":", ";", "->", " -> ", "<DIR>", "\t",
                                           "\r\n", "\n", "+", ",", "/", "[", "*FLR", " PO ",
                                           "****", "Jun", "Feb 29", "12:05PM", "99999999999999",
-                                          "DIR", ".DIR", "\\", "\xff", std::string(1, '\0')};
+                                          "DIR", ".DIR", "\\", "\xff", std::string(1, '\0'),
+                                          "01-jun-99", "2004.07.15", "09-26", ", 2002",
+                                          "*DIR", "Thur.", " 1026 "};
 
 std::string RandomInput(std::mt19937& rng) {
   std::string s;

@@ -108,10 +108,3 @@ TEST(ListingDates, DirectTextMatchesTheRegionalFormatter) {
   SetListingDate(TDateTime{2025, 2, 29}, out);
   EXPECT_EQ(out, "1980-01-01");
 }
-
-TEST(ListingDates, MonthNames) {
-  EXPECT_TRUE(IsMonthName("Mar"));
-  EXPECT_TRUE(IsMonthName("DEC"));
-  EXPECT_FALSE(IsMonthName("Marc"));
-  EXPECT_FALSE(IsMonthName("123"));
-}

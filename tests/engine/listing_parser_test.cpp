@@ -37,6 +37,36 @@ TEST(ListingParser, RealServers) {
   });
 }
 
+TEST(ListingParser, RealServersOddNames) {
+  // The four servers' LIST of one folder: names that hold a date, an arrow, two blanks, UTF-8.
+  const std::vector<TCase> cases = {
+    // vsftpd
+    {"-rw-r--r--    1 1001     1001            0 Mar 12  1999 2005-06-07 iso", true,
+     "2005-06-07 iso", false, "0", "1999-03-12", "-rw-r--r--"},
+    {"-rw-r--r--    1 1001     1001           37 Jun 01  2025 Jan 12 14:05 dated", true,
+     "Jan 12 14:05 dated", false, "37", "2025-06-01", "-rw-r--r--"},
+    {"drwxr-xr-x    2 1001     1001         4096 Dec 13 09:31 Mar 3 1999", true,
+     "Mar 3 1999", true, "4096", "2024-12-13 09:31:00", "drwxr-xr-x"},
+    // proftpd
+    {"-rw-r--r--   1 ftptest  ftptest         3 Dec 13 09:32 a -> b", true,
+     "a -> b", false, "3", "2024-12-13 09:32:00", "-rw-r--r--"},
+    {"-rw-r--r--   1 ftptest  ftptest        37 Jun  1  2025 Jan 12 14:05 dated", true,
+     "Jan 12 14:05 dated", false, "37", "2025-06-01", "-rw-r--r--"},
+    // pure-ftpd
+    {"-rw-r--r--    1 1001       ftptest             2 Dec 13 09:32 two  blanks", true,
+     "two  blanks", false, "2", "2024-12-13 09:32:00", "-rw-r--r--"},
+    {"-rw-r--r--    1 1001       ftptest             5 Dec 13 09:32 \xC3\xBCmlaut \xC3\xBC.bin",
+     true, "\xC3\xBCmlaut \xC3\xBC.bin", false, "5", "2024-12-13 09:32:00", "-rw-r--r--"},
+    // pyftpdlib
+    {"drwxr-xr-x   2 root     root         4096 Dec 13 09:32 dir with blanks", true,
+     "dir with blanks", true, "4096", "2024-12-13 09:32:00", "drwxr-xr-x"},
+    {"-rw-r--r--   1 root     root            0 Mar 12  1999 2005-06-07 iso", true,
+     "2005-06-07 iso", false, "0", "1999-03-12", "-rw-r--r--"},
+  };
+  RunCases(TMFtpServerType::ftpstUNIX, cases);
+  RunCases(TMFtpServerType::ftpstAutoDetect, cases);
+}
+
 TEST(ListingParser, DocumentedExamples) {
   RunCases(TMFtpServerType::ftpstUNIX, {
     {"-rw-r--r--   1 joe  staff   1234 Mar 12 14:05 my file.txt", true,

@@ -41,6 +41,20 @@ TEST(ListingTool, ServerTypeByName) {
   EXPECT_EQ(run.out, "no\nok\tLONG_NAME.TXT;1\t0\t12\t1999-03-12 14:05:03\t\t\n");
 }
 
+TEST(ListingTool, WithoutTypeEveryCommonForm) {
+  const auto run = RunTool({"--today", "2025-06-15"},
+                           "2002-09-02  19:06                9,730 dos file\n"
+                           "-rw-r--r--   1 group domain user 531 Oct 08, 2002 09:47 domain\n"
+                           "NOTES.TXT;2    2/8    15-JAN-2000 10:00 [USER] (RWED,RWED,RE,)\n"
+                           "-rw-r--r--   1 root  other  531 4\x8c\x8e 18\x93\xfa unknown\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "ok\tdos file\t0\t9730\t2002-09-02 19:06:00\t-\t\n"
+            "ok\tdomain\t0\t531\t2002-10-08 09:47:00\t-rw-r--r--\t\n"
+            "ok\tNOTES.TXT;2\t0\t2\t2000-01-15 10:00:00\t\t\n"
+            "no\n");
+}
+
 TEST(ListingTool, BadArguments) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--type", "Mac"}, {"--type"}, {"--today", "15.06.2025"}, {"-x"}}) {

@@ -31,6 +31,11 @@ inline int FuzzListing(const std::uint8_t* data, std::size_t size) {
     engine::TParsedEntry entry;
     if (parser.ParseListingLine(line, entry)) {
       Check(!entry.Name.empty());
+      // A name is taken from its line, never made up: only VM joins two words, and VMS a
+      // name held from the line before.
+      using enum engine::TMFtpServerType;
+      Check(line.find(entry.Name) != std::string_view::npos || type == ftpstVM ||
+            type == ftpstVMVPS || type == ftpstVmsMultinet || type == ftpstVmsUcx);
       Check(!entry.DateTime.empty() || type == engine::TMFtpServerType::ftpstAS400);
       engine::AddListingEntry(entry, files, dirs);
     }
