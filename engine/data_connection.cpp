@@ -53,10 +53,30 @@ support::Status TDataConnection::Connect(const std::string& address, std::uint16
 }
 
 void TDataConnection::SocketConnected() {
+  failureText_.clear();
   if (data_.LastError != 0) {
     if (handlers_.Failed) handlers_.Failed(data_.LastError);
     return;
   }
+  if (!tls_) {
+    Established();
+    return;
+  }
+  // Within the deadline the transfer already keeps: a server that never finishes the
+  // handshake stalls the transfer like one that sends nothing.
+  data_.StartTls(tls_, true, [this](support::Status done) {
+    if (done) {
+      Established();
+      return;
+    }
+    failureText_ = done.Error().Message;
+    data_.OnDisconnected = nullptr;
+    if (handlers_.Failed) handlers_.Failed(data_.LastError != 0 ? data_.LastError
+                                                                : wsa::kConnectionAborted);
+  });
+}
+
+void TDataConnection::Established() {
   open_ = true;
   data_.OnDataAvailable = [this] {
     if (handlers_.Readable) handlers_.Readable();

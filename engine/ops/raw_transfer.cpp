@@ -141,6 +141,7 @@ void TRawTransfer::OpenData() {
   dataClosed_ = false;
   replyDone_ = false;
   commandSent_ = false;
+  data_.UseTls(DataTls());
   // Bound before PORT leaves: some servers (pyftpdlib) connect as soon as they read PORT,
   // before they reply, and a connection offer is told only once.
   Bind();
@@ -269,6 +270,9 @@ void TRawTransfer::DataReadable() {
 
 // The server closed the data connection.
 void TRawTransfer::DataEnded() {
+  // Our close_notify answers the server's; servers that check it (vsftpd) hold the final
+  // reply until it came. Only this orderly end sends it.
+  (void)data_.SendCloseNotify();
   CloseData();
   Drained();
   DataDone();
@@ -295,6 +299,7 @@ void TRawTransfer::PartDone() {
 void TRawTransfer::DataSocketFailed(std::uint16_t code) {
   TSocketFailure failure = FailureFromWinSock(code, false);
   if (!failure.Report) failure.Text = "Data connection failed";
+  if (!data_.FailureText().empty()) failure.Text = data_.FailureText();
   if (!ControlOpen()) {
     Fail(FtpError::errDataConnection, failure.Text, code);
     return;

@@ -242,6 +242,9 @@ bool TUploadOp::ReadChunk() {
 // link, and the server's final reply comes only once they arrived: while they drain, the
 // deadlines start over.
 void TUploadOp::End() {
+  // Over TLS the close_notify tells the server the file is whole (an abort or a failure
+  // closes without it); a socket that cannot take it yet calls Writable, and so End, again.
+  if (!aborting_ && Ok() && !data_.SendCloseNotify()) return;
   const int unsent = aborting_ || !Ok() ? 0 : data_.UnsentBytes();
   if (unsent < kWatchedDrain) {
     FinishData();
