@@ -22,6 +22,7 @@ void TDataConnection::Close() {
   listener_.Close();
   deadline_.Stop();
   open_ = false;
+  tlsWaiting_ = false;
 }
 
 support::Result<std::uint16_t> TDataConnection::Listen(const std::string& localAddress,
@@ -62,8 +63,19 @@ void TDataConnection::SocketConnected() {
     Established();
     return;
   }
-  // Within the deadline the transfer already keeps: a server that never finishes the
-  // handshake stalls the transfer like one that sends nothing.
+  tlsWaiting_ = true;
+  if (tlsAllowed_) StartTls();
+}
+
+void TDataConnection::AllowTls() {
+  tlsAllowed_ = true;
+  if (tlsWaiting_) StartTls();
+}
+
+// Within the deadline the transfer already keeps: a server that never finishes the handshake
+// stalls the transfer like one that sends nothing.
+void TDataConnection::StartTls() {
+  tlsWaiting_ = false;
   data_.StartTls(tls_, true, [this](support::Status done) {
     if (done) {
       Established();

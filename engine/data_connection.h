@@ -37,7 +37,14 @@ class TDataConnection {
   void SetHandlers(THandlers handlers) { handlers_ = std::move(handlers); }
   // TLS on the connection once it is open (before Opened), resuming a session of `context`;
   // nullptr: none. Set before Listen or Connect.
-  void UseTls(std::shared_ptr<TTlsContext> context) { tls_ = std::move(context); }
+  void UseTls(std::shared_ptr<TTlsContext> context) {
+    tls_ = std::move(context);
+    tlsAllowed_ = false;
+    tlsWaiting_ = false;
+  }
+  // The handshake waits for this call: the transfer command's first reply. A server may take
+  // a connection that speaks before its command as a stray one (pyftpdlib closes it).
+  void AllowTls();
   // The close_notify, on an orderly end only (an aborted upload must not look complete);
   // false while the socket cannot take it (ReadyToSend follows).
   bool SendCloseNotify() { return data_.SendCloseNotify(); }
@@ -69,6 +76,7 @@ class TDataConnection {
   void Accepted();
   void Disconnected();
   void Established();
+  void StartTls();
 
   TMSocket data_;
   TMSocket listener_;
@@ -76,6 +84,8 @@ class TDataConnection {
   THandlers handlers_;
   std::string serverAddress_;
   std::shared_ptr<TTlsContext> tls_;
+  bool tlsAllowed_ = false;
+  bool tlsWaiting_ = false;  // connected, the handshake not begun
   std::string failureText_;
   bool open_ = false;
 };

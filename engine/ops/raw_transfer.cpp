@@ -203,10 +203,12 @@ void TRawTransfer::CommandReply(const std::string& reply) {
     case '1':
       // Awaited first: an upload may finish its data inside Preliminary.
       Await(CommandName());
+      data_.AllowTls();
       Preliminary(reply);
       return;
     case '2':
       replyDone_ = true;
+      data_.AllowTls();
       FinalReply();
       return;
     default:
