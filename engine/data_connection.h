@@ -69,6 +69,7 @@ class TDataConnection {
   void StopDeadline() { deadline_.Stop(); }
   void Close();  // quietly
   bool Open() const { return open_; }
+  bool Tls() const { return tls_ != nullptr; }
   bool Connected() const { return data_.Connected(); }
 
  private:

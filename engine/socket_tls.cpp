@@ -114,7 +114,10 @@ support::Result<int> TMSocket::TlsReceive(void* buffer, int size) {
     if (step.Io == TTlsStream::TIo::Done) {
       total += step.Bytes;
     } else if (step.Io == TTlsStream::TIo::Closed) {
+      // Answered at once, before the close notice reaches the owner and the handle goes:
+      // a server that misses it forgets the session the next data connection resumes.
       tlsEnded_ = true;
+      (void)tls_->SendCloseNotify();
     } else if (step.Io == TTlsStream::TIo::Failed) {
       tlsReadError_ = TlsFailureCode(step);
     } else {

@@ -65,8 +65,9 @@ TTlsContext::TImpl::~TImpl() {
   if (ctx != nullptr) SSL_CTX_free(ctx);
 }
 
-// A session the server just handed out. TLS 1.3 tickets may be good for one use only, so
-// every data connection takes an unused one while there is one.
+// A session the server just handed out. TLS 1.3 tickets may be good for one use only
+// (vsftpd, proftpd), so every data connection offers the newest unused one, which its own
+// handshake replaces with a new one.
 int TTlsContext::TImpl::NewSession(SSL* ssl, SSL_SESSION* session) {
   auto* impl = static_cast<TImpl*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), ExIndex()));
   if (impl == nullptr) return 0;
@@ -109,6 +110,11 @@ support::Result<std::shared_ptr<TTlsContext>> TTlsContext::Create(TTlsTrust trus
   impl.ctx = SSL_CTX_new(TLS_client_method());
   if (impl.ctx == nullptr) return support::TError{0, "TLS: no context: " + TlsErrorText()};
   SSL_CTX_set_min_proto_version(impl.ctx, TLS1_2_VERSION);
+  // TLS 1.2 at most: every data connection must resume the control connection's session
+  // (vsftpd, proftpd), and under TLS 1.3 their tickets are good for one use each, with no new
+  // one after an upload (proftpd): the third upload of a session would be refused. A TLS 1.2
+  // session serves every data connection of the session.
+  SSL_CTX_set_max_proto_version(impl.ctx, TLS1_2_VERSION);
   // Renegotiation would make a write wait for a read; no FTP server needs it.
   // A server that closes a data connection without close_notify (many do) ends it as an
   // orderly close: the final reply on the control connection is what confirms a transfer.

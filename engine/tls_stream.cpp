@@ -204,6 +204,13 @@ bool TTlsStream::Pending() const { return impl_->ssl != nullptr && SSL_has_pendi
 bool TTlsStream::SendCloseNotify() {
   if (closeNotifySent_ || !established_) return true;
   ERR_clear_error();
+  // What the server sent meanwhile holds the session tickets the next data connections
+  // resume; an upload never reads it otherwise. Only an orderly end gets here: no data of a
+  // transfer is thrown away.
+  char sink[4096];
+  while (SSL_read(impl_->ssl, sink, sizeof sink) > 0) {
+  }
+  ERR_clear_error();
   // 0: our alert went out (the peer's is not awaited); 1: both are done.
   const int result = SSL_shutdown(impl_->ssl);
   const int error = result < 0 ? SSL_get_error(impl_->ssl, result) : SSL_ERROR_NONE;

@@ -272,9 +272,6 @@ void TRawTransfer::DataReadable() {
 
 // The server closed the data connection.
 void TRawTransfer::DataEnded() {
-  // Our close_notify answers the server's; servers that check it (vsftpd) hold the final
-  // reply until it came. Only this orderly end sends it.
-  (void)data_.SendCloseNotify();
   CloseData();
   Drained();
   DataDone();
