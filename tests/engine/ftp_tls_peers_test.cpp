@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,28 @@ std::string Outcomes(const TFtpLog& log) {
 
 const std::string kBig = testing_support::TFakeFtp::PatternBytes(3 * 1024 * 1024 + 5);
 
-class FtpTlsPeer : public testing::TestWithParam<TTlsPeer> {};
+class FtpTlsPeer : public testing::TestWithParam<TTlsPeer> {
+ protected:
+  // The server of the test's parameter on `data`, with a certificate made in `dir`, and an
+  // engine logged in to it over TLS (checking the certificate by its fingerprint).
+  void LogIn(const TTempDir& dir, const std::string& data) {
+    cert_ = std::make_unique<TTlsCert>(dir.Str(), "localhost",
+                                       std::vector<std::string>{"DNS:localhost", "IP:127.0.0.1"});
+    ASSERT_TRUE(cert_->Made()) << cert_->Error();
+    server_ = std::make_unique<TTlsServer>(GetParam(), cert_->Pem(), data);
+    ASSERT_TRUE((*server_)->Started()) << (*server_)->Error();
+    e_ = std::make_unique<TEngine>((*server_)->Port(), (*server_)->User(), (*server_)->Pass());
+    e_->ftp.Tls = GetParam().mode;
+    e_->ftp.TlsFingerprint = cert_->Fingerprint();
+    ASSERT_TRUE(e_->Login()) << Outcomes(e_->log);
+    e_->ftp.SetAsynchronous(false);
+    e_->log.Clear();
+  }
+
+  std::unique_ptr<TTlsCert> cert_;
+  std::unique_ptr<TTlsServer> server_;
+  std::unique_ptr<TEngine> e_;
+};
 
 }  // namespace
 
@@ -79,17 +101,8 @@ TEST_P(FtpTlsPeer, MovesFilesWholeOverTlsInBothModes) {
   dir.WriteFile("data/big.bin", kBig);
   dir.WriteFile("data/small.txt", "small\n");
   dir.WriteFile("data/empty.bin", "");
-  const TTlsCert cert(dir.Str(), "localhost", {"DNS:localhost", "IP:127.0.0.1"});
-  ASSERT_TRUE(cert.Made()) << cert.Error();
-  TTlsServer server(GetParam(), cert.Pem(), data.string());
-  ASSERT_TRUE(server->Started()) << server->Error();
-
-  TEngine e(server->Port(), server->User(), server->Pass());
-  e.ftp.Tls = GetParam().mode;
-  e.ftp.TlsFingerprint = cert.Fingerprint();
-  ASSERT_TRUE(e.Login()) << Outcomes(e.log);
-  e.ftp.SetAsynchronous(false);
-  e.log.Clear();
+  ASSERT_NO_FATAL_FAILURE(LogIn(dir, data.string()));
+  TEngine& e = *e_;
 
   for (const bool passive : {true, false}) {
     SCOPED_TRACE(passive ? "passive" : "active");
@@ -122,18 +135,10 @@ TEST_P(FtpTlsPeer, ACancelledDownloadLeavesTheSessionUsable) {
   const std::string huge = testing_support::TFakeFtp::PatternBytes(40 * 1024 * 1024);
   dir.WriteFile("data/huge.bin", huge);
   dir.WriteFile("data/small.txt", "small\n");
-  const TTlsCert cert(dir.Str(), "localhost", {"IP:127.0.0.1"});
-  ASSERT_TRUE(cert.Made()) << cert.Error();
-  TTlsServer server(GetParam(), cert.Pem(), data.string());
-  ASSERT_TRUE(server->Started()) << server->Error();
-
-  TEngine e(server->Port(), server->User(), server->Pass());
-  e.ftp.Tls = GetParam().mode;
-  e.ftp.TlsFingerprint = cert.Fingerprint();
+  ASSERT_NO_FATAL_FAILURE(LogIn(dir, data.string()));
+  TEngine& e = *e_;
   e.ftp.Passive = true;
   e.ftp.BandwidthLimit = 4 * 1024 * 1024;  // the cancel comes long before the end
-  ASSERT_TRUE(e.Login()) << Outcomes(e.log);
-  e.ftp.SetAsynchronous(false);
   bool cancelled = false;
   CancelAtFirstProgress(e.ftp, cancelled);
   const std::string local = (dir.Path() / "huge.bin").string();
@@ -142,6 +147,7 @@ TEST_P(FtpTlsPeer, ACancelledDownloadLeavesTheSessionUsable) {
   EXPECT_FALSE(fs::exists(local));
   if (!e.ftp.Connected()) {
     ASSERT_TRUE(e.Login()) << Outcomes(e.log);
+    e.ftp.SetAsynchronous(false);
   }
   cancelled = true;  // no more cancels
   e.ftp.BandwidthLimit = 0;
