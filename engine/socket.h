@@ -121,7 +121,6 @@ class TMSocket {
   void StartTls(std::shared_ptr<TTlsContext> context, bool resume,
                 std::function<void(support::Status)> done);
   bool TlsEstablished() const { return tls_ && tls_->Established(); }
-  bool TlsResumed() const { return tls_ && tls_->Resumed(); }
   std::string TlsDescription() const;  // protocol and cipher, "" without TLS
   // The close_notify (nothing without TLS); false when it must be tried again once the
   // socket can take it (a ready-to-send notice follows).

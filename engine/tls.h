@@ -6,7 +6,7 @@
 // TTlsStream is the TLS state of one socket: a non-blocking handshake driven by the socket's
 // notifications, reads and writes, and the close_notify. OpenSSL writes through a BIO of ours
 // that sends with MSG_NOSIGNAL, so a peer that went away never raises SIGPIPE.
-// Tests: tests/engine/tls_test.cpp, tests/engine/ftp_tls_peers_test.cpp
+// Tests: tests/engine/ftp_tls_test.cpp, ftp_tls_peers_test.cpp
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -76,7 +76,6 @@ class TTlsStream {
   // Sends the close_notify alert; false when the socket could not take it yet.
   bool SendCloseNotify();
   bool CloseNotifySent() const { return closeNotifySent_; }
-  bool Resumed() const;
   std::string Description() const;  // "TLSv1.3, TLS_AES_256_GCM_SHA384"
 
  private:

@@ -221,14 +221,6 @@ bool TTlsStream::SendCloseNotify() {
   return true;
 }
 
-bool TTlsStream::Resumed() const {
-  return impl_->ssl != nullptr && SSL_session_reused(impl_->ssl) == 1;
-}
-
-}  // namespace engine
-
-namespace engine {
-
 std::string TTlsStream::Description() const {
   if (impl_->ssl == nullptr) return "";
   const char* cipher = SSL_get_cipher_name(impl_->ssl);
