@@ -80,7 +80,7 @@ void TLoginOp::TlsDone(const support::Status& done) {
     Fail(FtpError::errLogin, done.Error().Message);
     return;
   }
-  Info(FtpInfo::infoStatus, "TLS: " + ControlTlsDescription());
+  Info(FtpInfo::infoTlsEstablished, "TLS: " + ControlTlsDescription());
   if (ftp_.Tls == TTlsMode::Implicit) {
     step_ = TStep::Greeting;
     Await(StepName(step_));

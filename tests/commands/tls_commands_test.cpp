@@ -102,6 +102,12 @@ TEST_P(TlsScriptPeer, LogsInAndMovesFilesOverTls) {
                {"PASSIVEOFF", "ok"},
                {"GET b.txt", "ok"},
                {"DISCONNECT", "ok"}});
+  const std::string out = r.Output();
+  const size_t secured = out.find("TLS: TLSv1.2, ");
+  ASSERT_NE(secured, std::string::npos) << out;
+  const size_t user = out.find("USER " + server.User(), secured);
+  ASSERT_NE(user, std::string::npos) << out;
+  EXPECT_EQ(out.substr(secured, user - secured).find("Disconnected"), std::string::npos) << out;
   EXPECT_EQ(r.File("a.txt"), "alpha\n");
   EXPECT_EQ(r.File("b.txt"), "alpha\n");
   EXPECT_EQ(TTempDir::ReadFile(data.Str() + "/b.txt"), "alpha\n");

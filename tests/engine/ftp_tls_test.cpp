@@ -109,6 +109,9 @@ TEST(FtpTls, LogsInOnlyInsideTlsAndProtectsTheData) {
     e.ftp.Tls = c.mode;
     e.ftp.TlsFingerprint = f.cert.Fingerprint();
     ASSERT_TRUE(e.Login()) << e.log.Text() << server.Log();
+    // Its own event: the transcript shows it as a status line (code 1 would read
+    // "Disconnected").
+    EXPECT_EQ(e.log.Count("info 19 TLS: TLSv1.2, "), 1) << e.log.Text();
     e.Quit();
     ASSERT_TRUE(server.WaitDone());
     TLines expected = c.commands;
