@@ -9,22 +9,24 @@
 # wall time of each side per case, the ratio ours/peer (below 1: ours is faster) and our peak
 # resident memory; in script mode also how far it lies above a script that only logs a line.
 #
-# Usage: bench/ftp_bench.sh [-m script|tool] [-s MiB] [-r rounds] [-n small-files] [-d disk-folder]
+# Usage: bench/ftp_bench.sh [-m script|tool] [-s MiB] [-r rounds] [-n small-files] [-d disk-folder] [-t]
 #   -m  what runs on our side (default script)    -s  size of the large file (default 512)
 #   -r  rounds (default 5)                        -n  small files, 0 for none (default 2000)
-#   -d  disk folder (default /var/tmp)
+#   -d  disk folder (default /var/tmp)            -t  FTP over TLS (explicit, TLS required by
+#       vsftpd, a certificate made here; curl --ssl-reqd and lftp ftp:ssl-force as the peers)
 # After a release build in build/ (CORVANE_FTP and CORVANE name other builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-size=512 rounds=5 small=2000 disk=/var/tmp mode=script
-while getopts "m:s:r:n:d:" opt; do
+size=512 rounds=5 small=2000 disk=/var/tmp mode=script tls=0
+while getopts "m:s:r:n:d:t" opt; do
   case $opt in
     m) mode=$OPTARG ;;
     s) size=$OPTARG ;;
     r) rounds=$OPTARG ;;
     n) small=$OPTARG ;;
     d) disk=$OPTARG ;;
-    *) sed -n '13,16p' "$0" >&2; exit 2 ;;
+    t) tls=1 ;;
+    *) sed -n '13,17p' "$0" >&2; exit 2 ;;
   esac
 done
 case $mode in
@@ -53,12 +55,27 @@ trap cleanup EXIT
 # vsftpd enters its folder as the test user.
 chmod 755 "$shm" "$dsk"
 
+# TLS: both sides check the certificate (ours by its fingerprint, the peers by it as their CA).
+tool_tls=() curl_tls=() lftp_tls='' script_tls=''
+if ((tls)); then
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$times/tls.key" -out "$times/tls.crt" \
+    -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>/dev/null
+  cat "$times/tls.crt" "$times/tls.key" >"$times/tls.pem"
+  export PEER_TLS=explicit PEER_TLS_CERT=$times/tls.pem
+  fingerprint=$(openssl x509 -in "$times/tls.crt" -noout -fingerprint -sha256 | cut -d= -f2)
+  tool_tls=(--tls explicit --tls-fingerprint "$fingerprint")
+  curl_tls=(--ssl-reqd --cacert "$times/tls.crt")
+  lftp_tls="set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:ca-file $times/tls.crt;"
+  script_tls=$(printf '%s\n' TLS=EXPLICIT "TLSFINGERPRINT=$fingerprint")
+fi
+
 # start STORAGE-FOLDER: makes data/ and local/ there, starts vsftpd on data/, sets $url and
 # $login (the script statements that connect to it).
 start() {
   mkdir -p "$1/data" "$1/local"
   start_vsftpd "$1/data"
   rundirs+=("$rundir")
+  [[ -z $script_tls ]] || login=${login/CONNECT/$script_tls$'\n'CONNECT}
 }
 
 # job NAME STATEMENTS: a corvane script in $times that connects to the store's server first.
@@ -108,15 +125,15 @@ run_one() {
     tool-*) ;;
   esac
   ((${#cmd[@]})) || case $kind-$who in
-    download-corvane) cmd=("$tool" get "$u/big.bin" "$base/local/got.bin") ;;
-    download-peer) cmd=(curl -sS --fail -o "$base/local/got.bin" "$u/big.bin") ;;
-    upload-corvane) cmd=("$tool" put "$base/local/source.bin" "$u/up.bin") ;;
-    upload-peer) cmd=(curl -sS --fail -T "$base/local/source.bin" "$u/up.bin") ;;
+    download-corvane) cmd=("$tool" "${tool_tls[@]}" get "$u/big.bin" "$base/local/got.bin") ;;
+    download-peer) cmd=(curl "${curl_tls[@]}" -sS --fail -o "$base/local/got.bin" "$u/big.bin") ;;
+    upload-corvane) cmd=("$tool" "${tool_tls[@]}" put "$base/local/source.bin" "$u/up.bin") ;;
+    upload-peer) cmd=(curl "${curl_tls[@]}" -sS --fail -T "$base/local/source.bin" "$u/up.bin") ;;
     small-files-corvane)
-      cmd=("$tool" get)
+      cmd=("$tool" "${tool_tls[@]}" get)
       for ((k = 0; k < small; k++)); do cmd+=("$u/small/f$k.bin" "$base/local/small/f$k.bin"); done ;;
     small-files-peer)
-      cmd=(lftp -c "set cmd:fail-exit yes; set xfer:clobber yes; open $u; lcd $base/local/small; mget small/*") ;;
+      cmd=(lftp -c "$lftp_tls set cmd:fail-exit yes; set xfer:clobber yes; open $u; lcd $base/local/small; mget small/*") ;;
   esac
   timed "$kind-$store" "$who" "${cmd[@]}"
   case $kind in
@@ -149,7 +166,7 @@ for ((round = 1; round <= rounds; round++)); do
 done
 
 echo
-echo "$(basename "$tool") ($mode) beside a peer, median of $rounds rounds; large file $size MiB, $small small files; loopback vsftpd"
+echo "$(basename "$tool") ($mode) beside a peer, median of $rounds rounds; large file $size MiB, $small small files; loopback vsftpd$( ((tls)) && echo ", FTP over TLS")"
 printf "%-18s %-5s %11s %11s %7s %15s\n" case peer "corvane s" "peer s" ratio "corvane RSS"
 for f in "$times"/*.corvane; do
   name=$(basename "$f" .corvane)

@@ -22,6 +22,7 @@ void TDataConnection::Close() {
   listener_.Close();
   deadline_.Stop();
   open_ = false;
+  tlsWaiting_ = false;
 }
 
 support::Result<std::uint16_t> TDataConnection::Listen(const std::string& localAddress,
@@ -53,10 +54,41 @@ support::Status TDataConnection::Connect(const std::string& address, std::uint16
 }
 
 void TDataConnection::SocketConnected() {
+  failureText_.clear();
   if (data_.LastError != 0) {
     if (handlers_.Failed) handlers_.Failed(data_.LastError);
     return;
   }
+  if (!tls_) {
+    Established();
+    return;
+  }
+  tlsWaiting_ = true;
+  if (tlsAllowed_) StartTls();
+}
+
+void TDataConnection::AllowTls() {
+  tlsAllowed_ = true;
+  if (tlsWaiting_) StartTls();
+}
+
+// Within the deadline the transfer already keeps: a server that never finishes the handshake
+// stalls the transfer like one that sends nothing.
+void TDataConnection::StartTls() {
+  tlsWaiting_ = false;
+  data_.StartTls(tls_, true, [this](support::Status done) {
+    if (done) {
+      Established();
+      return;
+    }
+    failureText_ = done.Error().Message;
+    data_.OnDisconnected = nullptr;
+    if (handlers_.Failed) handlers_.Failed(data_.LastError != 0 ? data_.LastError
+                                                                : wsa::kConnectionAborted);
+  });
+}
+
+void TDataConnection::Established() {
   open_ = true;
   data_.OnDataAvailable = [this] {
     if (handlers_.Readable) handlers_.Readable();

@@ -8,6 +8,7 @@
 // Tests: tests/engine/ftp_transfer_test.cpp, ftp_transfer_active_test.cpp (through TMFtp)
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/deadline.h"
@@ -34,6 +35,22 @@ class TDataConnection {
   TDataConnection& operator=(const TDataConnection&) = delete;
 
   void SetHandlers(THandlers handlers) { handlers_ = std::move(handlers); }
+  // TLS on the connection once it is open (before Opened), resuming a session of `context`;
+  // nullptr: none. Set before Listen or Connect.
+  void UseTls(std::shared_ptr<TTlsContext> context) {
+    tls_ = std::move(context);
+    tlsAllowed_ = false;
+    tlsWaiting_ = false;
+  }
+  // The handshake waits for this call: the transfer command's first reply. A server may take
+  // a connection that speaks before its command as a stray one (pyftpdlib closes it).
+  void AllowTls();
+  // The close_notify, on an orderly end only (an aborted upload must not look complete);
+  // false while the socket cannot take it (ReadyToSend follows).
+  bool SendCloseNotify() { return data_.SendCloseNotify(); }
+  // What the last failure was, when the WinSock number does not tell it (TLS); "" otherwise.
+  const std::string& FailureText() const { return failureText_; }
+
   // Active mode: a listener on `localAddress` (port chosen by the system) that accepts only
   // `serverAddress`; its port, or the failure.
   support::Result<std::uint16_t> Listen(const std::string& localAddress,
@@ -52,18 +69,25 @@ class TDataConnection {
   void StopDeadline() { deadline_.Stop(); }
   void Close();  // quietly
   bool Open() const { return open_; }
+  bool Tls() const { return tls_ != nullptr; }
   bool Connected() const { return data_.Connected(); }
 
  private:
   void SocketConnected();
   void Accepted();
   void Disconnected();
+  void Established();
+  void StartTls();
 
   TMSocket data_;
   TMSocket listener_;
   TDeadline deadline_;
   THandlers handlers_;
   std::string serverAddress_;
+  std::shared_ptr<TTlsContext> tls_;
+  bool tlsAllowed_ = false;
+  bool tlsWaiting_ = false;  // connected, the handshake not begun
+  std::string failureText_;
   bool open_ = false;
 };
 

@@ -256,6 +256,8 @@ bool TMFtp::SendSynch() {
   // Straight to the socket: the Telnet bytes are no command line, and nothing waits to be
   // sent before them at this point.
   if (!control_.Connected() || !outgoing_.empty()) return true;
+  // No urgent data exists in a TLS stream; ABOR goes alone, as other TLS clients send it.
+  if (tls_) return true;
   support::Result<int> sent = control_.Send("\xff\xf4", 2);
   if (sent) sent = control_.SendUrgent("\xff\xf2", 2);
   return sent || !CheckSocketError(SocketCode(sent));

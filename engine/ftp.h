@@ -112,6 +112,14 @@ class TMFtp {
   // counted from the connection's start; 0: none. Listings are not held back.
   std::int64_t BandwidthLimit = 0;
   bool DoingCancel = false;
+  // FTP over TLS (read at connect time): Explicit sends AUTH TLS after the greeting, Implicit
+  // speaks TLS from the first byte (port 0 then means 990); after the login PBSZ 0 and PROT P
+  // protect the data connections, which resume the control connection's session. The
+  // certificate must match TlsFingerprint (SHA-256 hex, colons optional) when it is set, else
+  // be trusted by the system's CA store for the server's name. Any failure fails the login:
+  // nothing falls back to plain text, and no credential leaves before the handshake.
+  TTlsMode Tls = TTlsMode::None;
+  std::string TlsFingerprint;
 
   bool Asynchronous() const { return asynchronous_; }
   void SetAsynchronous(bool value);  // ignored while Busy
@@ -353,6 +361,8 @@ class TMFtp {
   bool restoringDirectory_ = false;
   bool typeDetected_ = false;  // ServerType was found at login, not set by the user
   std::string addressText_;
+  std::shared_ptr<TTlsContext> tls_;  // this connection's, when TLS was asked for
+  bool protectedData_ = false;        // PROT P accepted: data connections use TLS
   support::Clock::time_point connectStart_;  // of the TCP connect of the current attempt
   std::array<TInfoListener, 16> infoListeners_;
   std::array<TErrorListener, 16> errorListeners_;

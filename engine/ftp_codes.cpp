@@ -27,6 +27,7 @@ std::string DefaultInfoText(FtpInfo info) {
     case FtpInfo::infoListingStart:
     case FtpInfo::infoEntry:
     case FtpInfo::infoConnecting:
+    case FtpInfo::infoTlsEstablished:
       return {};
   }
   return {};

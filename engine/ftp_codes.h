@@ -26,6 +26,7 @@ enum class FtpInfo : int {
   infoCannotResume = 15,
   infoConnecting = 17,
   infoNothingToDo = 18,
+  infoTlsEstablished = 19,  // the control connection's TLS: protocol and cipher
 };
 
 enum class FtpError : int {

@@ -102,7 +102,19 @@ void TMFtp::ConnectionAttempt() {
     server_ = answer;
     target = answer;
   }
-  if (port == 0) port = 21;
+  if (port == 0) port = Tls == TTlsMode::Implicit ? 990 : 21;
+  protectedData_ = false;
+  tls_.reset();
+  if (Tls != TTlsMode::None) {
+    // The certificate names the server the user asked for.
+    auto context = TTlsContext::Create({.HostName = target, .Fingerprint = TlsFingerprint});
+    if (!context) {
+      Error(FtpError::errLogin, context.Error().Message);
+      Finish();
+      return;
+    }
+    tls_ = std::move(context.Value());
+  }
 
   control_.TimeOut = TimeOut;
   control_.SetServer(target);

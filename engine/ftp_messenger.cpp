@@ -76,6 +76,7 @@ void TMFtpMessenger::HandleInfo(TMFtp& ftp, FtpInfo info, const std::string& tex
     case 15:
     case 16:
     case 18:
+    case 19:
       AddLine(text + "\r\n", TMessengerKind::Status);
       break;
     case 11:

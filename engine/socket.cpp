@@ -68,6 +68,10 @@ std::uint16_t TMSocket::ReleaseHandle() {
   connected_ = false;
   connecting_ = false;
   listening_ = false;
+  tls_.reset();  // no alert: only SendCloseNotify ends TLS in order
+  tlsDone_ = nullptr;
+  tlsEnded_ = false;
+  tlsReadError_ = 0;
   if (fd_ < 0) return 0;
   // Linux releases the descriptor even when close reports EINTR, so never retry it.
   const int rc = close(fd_);
@@ -194,6 +198,10 @@ void TMSocket::OnReadable() {
     HandleNotice(TSocketEvent::Accept, 0);
     return;
   }
+  if (tls_ && !tls_->Established()) {
+    ContinueHandshake();
+    return;
+  }
   // What the owner's last Receive found: the end of the stream or a failure, reported now
   // that the bytes before it were taken.
   if (endOfStream_ || readError_ != 0) {
@@ -201,7 +209,7 @@ void TMSocket::OnReadable() {
     return;
   }
   // The owner's Receive tells data from the end by its own result: no extra call per read.
-  if (OnDataAvailable) {
+  if (OnDataAvailable || (tls_ && tls_->Pending())) {
     HandleNotice(TSocketEvent::Read, 0);
     return;
   }
@@ -220,6 +228,10 @@ void TMSocket::OnReadable() {
 }
 
 void TMSocket::OnWritable() {
+  if (tls_ && !tls_->Established() && !connecting_) {
+    ContinueHandshake();
+    return;
+  }
   if (!connecting_) {
     HandleNotice(TSocketEvent::Write, 0);
     return;

@@ -13,7 +13,10 @@
 //   engine/socket_errors.h); LastError keeps the same number for the published interface,
 //   and notifications carry theirs in LastError; nothing throws;
 // - a destroyed socket never receives a late event, look-up result or time-out.
-// Tests: tests/engine/socket_*_test.cpp
+// - with TLS started on a connected socket (StartTls), Send and Receive carry plaintext
+//   through it and the notifications keep their meaning; Close drops TLS without a word, and
+//   only SendCloseNotify ends it in order (socket_tls.cpp).
+// Tests: tests/engine/socket_*_test.cpp, tests/engine/ftp_tls_*_test.cpp
 #include <netinet/in.h>
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include <string_view>
 
 #include "engine/host_resolver.h"
+#include "engine/tls.h"
 #include "support/result.h"
 #include "support/event_loop.h"
 
@@ -111,6 +115,17 @@ class TMSocket {
   // No more sending (FIN after the queued bytes); receiving and UnsentBytes go on.
   void ShutdownSend();
 
+  // TLS on the connected socket: the handshake runs on the loop (never inside this call) and
+  // `done` gets its outcome, the server's certificate already judged. `resume` offers a
+  // session the context holds (data connections). Until `done`, nothing reaches the owner.
+  void StartTls(std::shared_ptr<TTlsContext> context, bool resume,
+                std::function<void(support::Status)> done);
+  bool TlsEstablished() const { return tls_ && tls_->Established(); }
+  std::string TlsDescription() const;  // protocol and cipher, "" without TLS
+  // The close_notify (nothing without TLS); false when it must be tried again once the
+  // socket can take it (a ready-to-send notice follows).
+  bool SendCloseNotify();
+
   std::string GetLocalAddress();  // empty without a socket or on failure
   std::uint16_t GetLocalPort();   // 0 without a socket or on failure
 
@@ -150,6 +165,10 @@ class TMSocket {
   support::Status Outcome(std::uint16_t code);
   bool LocalName(sockaddr_in& out);
   std::uint16_t CountWouldBlock(std::uint16_t code) const;
+  void ContinueHandshake();
+  void PostReadCheck();
+  support::Result<int> TlsSend(const void* buffer, int length);
+  support::Result<int> TlsReceive(void* buffer, int size);
 
   support::TEventLoop& loop_;
   THostResolver resolver_;
@@ -171,6 +190,10 @@ class TMSocket {
   std::string server_;
   std::string addressText_;
   std::string hostName_;
+  std::unique_ptr<TTlsStream> tls_;  // with the handle: dropped when it is released
+  std::function<void(support::Status)> tlsDone_;
+  bool tlsEnded_ = false;             // the peer's close_notify (or its orderly close) came
+  std::uint16_t tlsReadError_ = 0;    // a TLS read failed after bytes it still delivered
 };
 
 }  // namespace engine

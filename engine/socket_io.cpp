@@ -49,6 +49,8 @@ support::Result<int> Count(support::Status status, ssize_t n) {
 support::Result<int> TMSocket::SendWith(const void* buffer, int length, int flags) {
   if (fd_ < 0) return Count(Outcome(wsa::kNotSocket), 0);
   if (length <= 0) return 0;
+  // Urgent data has no place in a TLS stream: it goes in order with the rest.
+  if (tls_) return TlsSend(buffer, length);
   // MSG_NOSIGNAL: a peer that went away is an error code, not a SIGPIPE.
   const ssize_t n = send(fd_, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
   if (n >= 0) return Count(Outcome(0), n);
@@ -61,6 +63,7 @@ support::Result<int> TMSocket::SendWith(const void* buffer, int length, int flag
 support::Result<int> TMSocket::Receive(void* buffer, int size) {
   if (fd_ < 0) return Count(Outcome(wsa::kNotSocket), 0);
   if (size <= 0) return 0;
+  if (tls_) return TlsReceive(buffer, size);
   const ssize_t n = recv(fd_, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
   const int error = errno;
   // Reading re-enables the data notification, whatever the read found.

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev
   libcurl4-openssl-dev
+  # FTP over TLS (engine/tls*.cpp); the peers' TLS: proftpd's mod_tls, pyftpdlib's handler.
+  libssl-dev proftpd-mod-crypto python3-openssl
   bc
   # The editor's test under a real X server (tests/editor_qt/real_x_server_test.cpp).
   xvfb xdotool xauth

@@ -198,6 +198,8 @@ constexpr TKeywordRow kRows[] = {
     // Added after the others: a row earlier in the table would change which row decides
     // for statements that already ran ("SENDIFNEWER " still comes first).
     {.text = "SENDIFNEW ", .keyword = TKeyword::SENDIFNEW, .family = TKeywordFamily::Conditional, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "TLS=", .keyword = TKeyword::TLS_SET, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "TLSFINGERPRINT=", .keyword = TKeyword::TLSFINGERPRINT_SET, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
 };
 
 // Rows by the upper-cased first byte of their text, each list in table order: recognition

@@ -197,10 +197,13 @@ enum class TKeyword {
   REMOTE_DELTREE,
   LOCAL_DELTREE,
   SENDIFNEW,
+  TLS_SET,
+  TLSFINGERPRINT_SET,
 };
 
 // One more than the last keyword: arrays indexed by keyword have this many slots.
-inline constexpr std::size_t kKeywordCount = static_cast<std::size_t>(TKeyword::SENDIFNEW) + 1;
+inline constexpr std::size_t kKeywordCount =
+    static_cast<std::size_t>(TKeyword::TLSFINGERPRINT_SET) + 1;
 
 // Which module carries a keyword out.
 enum class TKeywordFamily {

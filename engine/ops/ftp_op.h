@@ -6,6 +6,7 @@
 // must let go of what it holds (Drop: a failure, a loss, the finish).
 // Tests: tests/engine/ftp_*_test.cpp (through TMFtp)
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -85,6 +86,14 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
     ftp_.typeDetected_ = true;
   }
   void SetCanResume(bool value) { ftp_.canResume_ = value; }
+  // TLS: the context data connections use once PROT P was accepted (nullptr: plain data).
+  std::shared_ptr<TTlsContext> DataTls() const { return ftp_.protectedData_ ? ftp_.tls_ : nullptr; }
+  void SetProtectedData() { ftp_.protectedData_ = true; }
+  bool ControlTls() const { return ftp_.tls_ != nullptr; }
+  void StartControlTls(std::function<void(support::Status)> done) {
+    ftp_.control_.StartTls(ftp_.tls_, false, std::move(done));
+  }
+  std::string ControlTlsDescription() const { return ftp_.control_.TlsDescription(); }
   void CloseControl() { ftp_.CloseControl(); }
   // The keep-alive NOOP ends without the finish: it was not the caller's operation.
   void EndQuietly() {

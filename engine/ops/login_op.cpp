@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kTextGatewayLogin = "Gateway proxy login is not supported";
 constexpr const char* kTextNoGreeting = "Connection timed out: the server sent no greeting";
+constexpr const char* kTextNoHandshake = "Connection timed out: the TLS handshake did not end";
 
 }  // namespace
 
@@ -34,6 +35,10 @@ const char* TLoginOp::StepName(TStep step) {
     case TStep::RestAgain: return "REST again";
     case TStep::StartCwd: return "start CWD";
     case TStep::Pwd: return "login PWD";
+    case TStep::Auth: return "AUTH TLS";
+    case TStep::Handshake: return "TLS handshake";
+    case TStep::Pbsz: return "PBSZ";
+    case TStep::Prot: return "PROT";
   }
   return "";
 }
@@ -44,12 +49,44 @@ void TLoginOp::Go(TStep step, const std::string& command) {
 }
 
 const char* TLoginOp::TimedOutText() const {
-  return step_ == TStep::Greeting ? kTextNoGreeting : kTextTimedOut;
+  if (step_ == TStep::Greeting) return kTextNoGreeting;
+  return step_ == TStep::Handshake ? kTextNoHandshake : kTextTimedOut;
 }
 
 void TLoginOp::Start() {
+  if (ftp_.Tls == TTlsMode::Implicit && ControlTls()) {
+    SetPending(TFtpOperation::Login);
+    StartTls();
+    return;
+  }
   step_ = TStep::Greeting;
   Await(StepName(step_));
+}
+
+// Awaited under the reply deadline like a reply: a server that stops halfway ends the login.
+void TLoginOp::StartTls() {
+  step_ = TStep::Handshake;
+  Await(StepName(step_));
+  const std::weak_ptr<TFtpOp> alive = weak_from_this();
+  StartControlTls([this, alive](support::Status done) {
+    if (alive.expired() || step_ != TStep::Handshake) return;
+    const std::shared_ptr<TFtpOp> keep = alive.lock();
+    TlsDone(done);
+  });
+}
+
+void TLoginOp::TlsDone(const support::Status& done) {
+  if (!done) {
+    Fail(FtpError::errLogin, done.Error().Message);
+    return;
+  }
+  Info(FtpInfo::infoTlsEstablished, "TLS: " + ControlTlsDescription());
+  if (ftp_.Tls == TTlsMode::Implicit) {
+    step_ = TStep::Greeting;
+    Await(StepName(step_));
+    return;
+  }
+  SendUser();
 }
 
 void TLoginOp::DetectFrom(const std::string& reply) {
@@ -101,7 +138,7 @@ void TLoginOp::Reply(const std::string& reply) {
       AfterCredential(reply, ftp_.Account, TMFtpInfoNeeded::needAccount, TStep::Acct);
       return;
     case TStep::Acct:
-      if (expect('2', FtpError::errLogin)) Family();
+      if (expect('2', FtpError::errLogin)) LoggedIn();
       return;
     case TStep::Syst:
       if (ftp_.ServerType == TMFtpServerType::ftpstAutoDetect || First(reply) == '5') {
@@ -131,6 +168,32 @@ void TLoginOp::Reply(const std::string& reply) {
     case TStep::Pwd:
       Pwd(reply);
       return;
+    case TStep::Auth:
+      // 234 is the only yes; without it nothing else may follow, least of all the password.
+      if (reply.rfind("234", 0) == 0) {
+        StartTls();
+      } else {
+        Fail(FtpError::errLogin, "TLS: the server refused AUTH TLS: " + reply);
+      }
+      return;
+    case TStep::Handshake:
+      return;  // no reply belongs here; the handshake's end goes on
+    case TStep::Pbsz:
+      if (First(reply) == '2') {
+        Go(TStep::Prot, "PROT P");
+      } else {
+        Fail(FtpError::errLogin, "TLS: the server refused PBSZ 0: " + reply);
+      }
+      return;
+    case TStep::Prot:
+      // Data in plain text was not asked for: a refusal ends the session.
+      if (First(reply) == '2') {
+        SetProtectedData();
+        Family();
+      } else {
+        Fail(FtpError::errLogin, "TLS: the server refused PROT P: " + reply);
+      }
+      return;
   }
 }
 
@@ -140,9 +203,17 @@ void TLoginOp::Greeting(const std::string& reply) {
     Fail(FtpError::errGreeting, reply);
     return;
   }
+  if (!UsingProxy()) DetectFrom(reply);
+  if (ftp_.Tls == TTlsMode::Explicit && ControlTls()) {
+    Go(TStep::Auth, "AUTH TLS");
+    return;
+  }
+  SendUser();
+}
+
+void TLoginOp::SendUser() {
   std::string& user = ftp_.Username;
   if (user.empty()) user = AskNeed(TMFtpInfoNeeded::needUsername, "");
-  if (!UsingProxy()) DetectFrom(reply);
   const std::string& server = ftp_.Server();
   const std::uint16_t port = ftp_.Port;
   const std::string portPart = port == 0 || port == 21 ? "" : ":" + std::to_string(port);
@@ -183,7 +254,7 @@ void TLoginOp::AfterCredential(const std::string& reply, std::string& next,
   DetectFrom(reply);
   switch (First(reply)) {
     case '2':
-      Family();
+      LoggedIn();
       return;
     case '3':
       if (next.empty()) next = AskNeed(need, "");
@@ -193,6 +264,15 @@ void TLoginOp::AfterCredential(const std::string& reply, std::string& next,
       Fail(FtpError::errLogin, reply);
       return;
   }
+}
+
+// Over TLS the data connections are protected too, before anything else runs.
+void TLoginOp::LoggedIn() {
+  if (ControlTls()) {
+    Go(TStep::Pbsz, "PBSZ 0");
+    return;
+  }
+  Family();
 }
 
 void TLoginOp::Family() {

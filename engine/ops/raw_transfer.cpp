@@ -141,6 +141,7 @@ void TRawTransfer::OpenData() {
   dataClosed_ = false;
   replyDone_ = false;
   commandSent_ = false;
+  data_.UseTls(DataTls());
   // Bound before PORT leaves: some servers (pyftpdlib) connect as soon as they read PORT,
   // before they reply, and a connection offer is told only once.
   Bind();
@@ -202,10 +203,12 @@ void TRawTransfer::CommandReply(const std::string& reply) {
     case '1':
       // Awaited first: an upload may finish its data inside Preliminary.
       Await(CommandName());
+      data_.AllowTls();
       Preliminary(reply);
       return;
     case '2':
       replyDone_ = true;
+      data_.AllowTls();
       FinalReply();
       return;
     default:
@@ -295,6 +298,7 @@ void TRawTransfer::PartDone() {
 void TRawTransfer::DataSocketFailed(std::uint16_t code) {
   TSocketFailure failure = FailureFromWinSock(code, false);
   if (!failure.Report) failure.Text = "Data connection failed";
+  if (!data_.FailureText().empty()) failure.Text = data_.FailureText();
   if (!ControlOpen()) {
     Fail(FtpError::errDataConnection, failure.Text, code);
     return;

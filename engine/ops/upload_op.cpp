@@ -242,8 +242,16 @@ bool TUploadOp::ReadChunk() {
 // link, and the server's final reply comes only once they arrived: while they drain, the
 // deadlines start over.
 void TUploadOp::End() {
-  const int unsent = aborting_ || !Ok() ? 0 : data_.UnsentBytes();
-  if (unsent < kWatchedDrain) {
+  // Over TLS the close_notify tells the server the file is whole (an abort or a failure
+  // closes without it); a socket that cannot take it yet calls Writable, and so End, again.
+  const bool orderly = !aborting_ && Ok();
+  if (orderly && !data_.SendCloseNotify()) return;
+  const int unsent = orderly ? data_.UnsentBytes() : 0;
+  // Over TLS the connection stays open until the server closes it or confirms the upload:
+  // the session ticket it sent on it is read meanwhile, and a server whose tickets are good
+  // for one use (vsftpd, proftpd) accepts the next data connection only with that one.
+  awaitServer_ = orderly && data_.Tls();
+  if (unsent < kWatchedDrain && !awaitServer_) {
     FinishData();
     return;
   }
@@ -256,7 +264,7 @@ void TUploadOp::DrainTick() {
   const int unsent = data_.Connected() ? data_.UnsentBytes() : 0;
   if (unsent < unsentBefore_) DataProgress();
   unsentBefore_ = unsent;
-  if (unsent == 0 || replyDone_) FinishData();
+  if ((unsent == 0 && !awaitServer_) || replyDone_) FinishData();
 }
 
 // Our end of the data connection: closing it tells the server the file is complete.

@@ -59,6 +59,7 @@ class TUploadOp final : public TRawTransfer {
   // the wait for the final reply starts over while they drain.
   support::TTimer drain_;
   int unsentBefore_ = 0;
+  bool awaitServer_ = false;  // TLS: the server's close or final reply ends the data
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// corvane-ftp [--active] [--ascii] [--reply-timeout SECONDS] get URL LOCAL | put LOCAL URL |
+// corvane-ftp [--active] [--ascii] [--reply-timeout SECONDS] [--tls MODE] get URL LOCAL | put LOCAL URL |
 // ls URL
 // A command-line client over the engine alone, to try a server quickly and to measure the
 // engine (bench/ftp_bench.sh). Exit 0 on success; on failure 1 (2 for a usage error) and one
@@ -29,7 +29,11 @@ constexpr const char* kUsage =
     "files on the same server and login, moved in one session.\n"
     "  --active             active mode (PORT); passive is the default\n"
     "  --ascii              ASCII transfers; binary is the default\n"
-    "  --reply-timeout S    seconds each reply may take (1-86400, default 60)\n";
+    "  --reply-timeout S    seconds each reply may take (1-86400, default 60)\n"
+    "  --tls MODE           explicit (AUTH TLS) or implicit (TLS from the first byte, port\n"
+    "                       990 as a rule: give it in the URL); the certificate must be trusted\n"
+    "                       by the system's CA store for the URL's host\n"
+    "  --tls-fingerprint F  instead, the certificate's SHA-256 (hex, colons optional)\n";
 
 // One line, whatever a server put into its reply: control characters become "?".
 int Fail(int code, std::string message) {
@@ -164,6 +168,15 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc || !ReadSeconds(argv[++i], options.ReplyTimeOut)) {
         return Usage("--reply-timeout wants seconds from 1 to 86400");
       }
+    } else if (arg == "--tls") {
+      const auto mode = i + 1 < argc ? engine::TlsModeFromText(argv[++i]) : std::nullopt;
+      if (!mode || *mode == engine::TTlsMode::None) return Usage("--tls wants explicit or implicit");
+      options.Tls = *mode;
+    } else if (arg == "--tls-fingerprint") {
+      const auto fingerprint =
+          i + 1 < argc ? engine::NormaliseFingerprint(argv[++i]) : std::nullopt;
+      if (!fingerprint) return Usage("--tls-fingerprint wants a SHA-256 in hex");
+      options.TlsFingerprint = *fingerprint;
     } else {
       return Usage("unknown option " + std::string(arg));
     }

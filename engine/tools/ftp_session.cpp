@@ -23,6 +23,8 @@ struct TFtpToolSession::TImpl {
   explicit TImpl(const TSessionOptions& options) {
     loop.InstallSignalHandlers();  // Ctrl-C ends the wait; the engine drops a partial download
     ftp.Passive = options.Passive;
+    ftp.Tls = options.Tls;
+    ftp.TlsFingerprint = options.TlsFingerprint;
     ftp.TransferMode = options.Ascii ? engine::TMFtpTransferType::AsciiTransfer
                                      : engine::TMFtpTransferType::BinaryTransfer;
     ftp.ReplyTimeOut = replyTimeOut = options.ReplyTimeOut;

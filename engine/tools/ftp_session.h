@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/ftp_url.h"
+#include "engine/tls.h"
 #include "support/result.h"
 
 namespace engine_tools {
@@ -17,6 +18,8 @@ struct TSessionOptions {
   bool Passive = true;
   bool Ascii = false;
   std::int32_t ReplyTimeOut = 60;  // seconds
+  engine::TTlsMode Tls = engine::TTlsMode::None;
+  std::string TlsFingerprint;  // SHA-256 hex; empty: the system's CA store
 };
 
 class TFtpToolSession {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/tls.h"
 #include "runner/commands/ftp_family.h"
 #include "runner/commands/transfer_helpers.h"
 #include "runner/core/text_routines.h"
@@ -165,6 +166,34 @@ void PassiveOff(const TStatementCall& call) {
   Line(call, TranscriptKind::trExecution, "   ---> Passive Mode OFF");
 }
 
+// Kept on the engine, not in a variable: a script's own variable named TLS must not turn it
+// on. A value that is no mode is an error and changes nothing.
+void SetTls(const TStatementCall& call) {
+  const std::string text = runner::Unquote(call.argument);
+  const std::optional<engine::TTlsMode> mode = engine::TlsModeFromText(text);
+  if (!mode) {
+    call.runner.Success = false;
+    Line(call, TranscriptKind::trAlways,
+         "   ---> Error: TLS= wants NONE, EXPLICIT or IMPLICIT, not " + text);
+    return;
+  }
+  Ftp(call).FTP.Tls = *mode;
+  Line(call, TranscriptKind::trExecution, std::string("   ---> TLS: ") + engine::TlsModeName(*mode));
+}
+
+// A malformed fingerprint is kept all the same, so the CONNECT that follows fails too rather
+// than trusting the system's store instead of what the script asked for.
+void SetTlsFingerprint(const TStatementCall& call) {
+  const std::string text = support::Trim(runner::Unquote(call.argument));
+  Ftp(call).FTP.TlsFingerprint = text;
+  if (!text.empty() && !engine::NormaliseFingerprint(text)) {
+    call.runner.Success = false;
+    Line(call, TranscriptKind::trAlways,
+         "   ---> Error: TLSFINGERPRINT= wants a SHA-256 in hex (64 digits, colons optional)");
+    return;
+  }
+}
+
 void TransTimeout(const TStatementCall& call) {
   call.runner.TransferTimeout = TimeoutMs(runner::Unquote(call.argument)).value_or(kDefaultTransferTimeoutMs);
 }
@@ -242,6 +271,8 @@ constexpr TStatementRow kRows[] = {
     {.keyword = TKeyword::BANDWIDTH, .run = Bandwidth},
     {.keyword = TKeyword::PASSIVEON, .run = PassiveOn},
     {.keyword = TKeyword::PASSIVEOFF, .run = PassiveOff},
+    {.keyword = TKeyword::TLS_SET, .run = SetTls},
+    {.keyword = TKeyword::TLSFINGERPRINT_SET, .run = SetTlsFingerprint},
 };
 
 }  // namespace

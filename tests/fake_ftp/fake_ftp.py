@@ -23,6 +23,9 @@ escapes \\r \\n \\t \\\\ \\xHH (trailing blanks are dropped: write \\x20).
     allow PATTERN => TEXT   from now on, a command matching PATTERN that arrives while a >
                       step waits for another is answered with TEXT and skipped
     pause SECONDS     wait (a delayed reply, or a pause between parts of one)
+    tls PEM           TLS on the control connection from here, as the server (AUTH TLS after
+                      its 234, or first of all for implicit TLS); PEM holds the certificate
+                      and its key (relative to --base). A handshake that fails ends the session
     hang              answer nothing any more; only record commands until the client closes
     close             close the control connection (after << TEXT: cut a reply at a byte)
     reset             close the control connection with a TCP reset
@@ -65,6 +68,7 @@ import ipaddress
 import os
 import signal
 import socket
+import ssl
 import struct
 import sys
 import time
@@ -147,7 +151,7 @@ def parse_script(text):
             steps.append((lineno, op, None))
         elif op == "pasv":
             steps.append((lineno, op, parse_pasv_address(arg, lineno) if arg else "127.0.0.1"))
-        elif op == "pasvraw":
+        elif op in ("pasvraw", "tls"):
             steps.append((lineno, op, arg))
         elif op == "data":
             sub, _, rest = arg.partition(" ")
@@ -236,7 +240,8 @@ class Session:
             self.ctrl.settimeout(left)
             try:
                 chunk = self.ctrl.recv(4096)
-            except ConnectionResetError:
+            except (ConnectionResetError, ssl.SSLError):
+                # A TLS client may leave without its close_notify.
                 chunk = b""
             if not chunk:
                 if self.buf:
@@ -251,6 +256,19 @@ class Session:
             self.log("!", "command ended by a bare LF")
         self.log("C", escape(line))
         return line
+
+    def start_tls(self, pem):
+        if self.ctrl is None:
+            raise Closed()
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(os.path.join(self.base, pem))
+        self.ctrl.settimeout(self.timeout)
+        try:
+            self.ctrl = context.wrap_socket(self.ctrl, server_side=True)
+        except (OSError, ssl.SSLError) as e:
+            self.log("E", f"TLS handshake failed: {e}")
+            raise Closed()
+        self.log("E", f"TLS {self.ctrl.version()}")
 
     def answer_allowed(self, text):
         for pattern, reply in self.allow:
@@ -454,6 +472,8 @@ class Session:
             self.rcvbuf = arg
         elif op == "hang":
             self.hang()
+        elif op == "tls":
+            self.start_tls(arg)
         elif op in ("close", "reset"):
             self.close_ctrl(reset=op == "reset")
         elif op == "pasv":

@@ -3,7 +3,9 @@
 #                                checks, makes the run folder, claims a block of free ports
 #   peer_launch COMMAND...       starts the server under setsid in the run folder
 #   peer_ready                   waits for the 220 greeting, then prints the KEY=VALUE lines
-# and stop.sh undoes it all. With OWNER_PID, a watcher runs stop.sh once that process is gone,
+# and stop.sh undoes it all. With PEER_TLS=explicit or implicit and PEER_TLS_CERT naming a PEM
+# file that holds a certificate and its key, the server requires TLS (peer_tls, peer_tls_cert;
+# each start script knows what its server offers). With OWNER_PID, a watcher runs stop.sh once that process is gone,
 # so a test that crashes leaves no server behind. Tests: tests/peers/peers_test.cpp.
 
 PEER_USER=ftptest
@@ -43,6 +45,17 @@ peer_begin() {
   peer_pasv_min=$((peer_port + 1))
   peer_pasv_max=$((peer_port + PEER_PASV_COUNT))
   echo "$peer_port" >"$peer_rundir/port"
+  peer_tls=${PEER_TLS:-}
+  peer_tls_cert=${PEER_TLS_CERT:-}
+  case $peer_tls in
+    '') ;;
+    explicit | implicit)
+      [[ -r $peer_tls_cert ]] || peer_fail "PEER_TLS_CERT must name a readable PEM file"
+      cp "$peer_tls_cert" "$peer_rundir/tls.pem"
+      chmod 644 "$peer_rundir/tls.pem"
+      peer_tls_cert=$peer_rundir/tls.pem ;;
+    *) peer_fail "PEER_TLS must be explicit or implicit" ;;
+  esac
   uid=$(id -u "$PEER_USER") || peer_fail "no user $PEER_USER (run scripts/install-deps.sh)"
   gid=$(id -g "$PEER_USER")
 }
@@ -128,8 +141,21 @@ peer_alive() {
   [[ ${state:0:1} != Z ]]
 }
 
-# A fresh connection reads a 220 line (pure-ftpd sends "220-" first).
+# A fresh connection reads a 220 line (pure-ftpd sends "220-" first); an implicit TLS server
+# says it inside TLS.
 peer_greets() {
+  if [[ $peer_tls == implicit ]]; then
+    "$PYTHON" - "$1" <<'EOF' 2>/dev/null
+import socket, ssl, sys
+context = ssl.create_default_context()
+context.check_hostname = False
+context.verify_mode = ssl.CERT_NONE
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2) as raw:
+    with context.wrap_socket(raw) as tls:
+        sys.exit(0 if tls.recv(4).startswith(b"220") else 1)
+EOF
+    return
+  fi
   local line=
   { IFS= read -r -t 2 line <&3; } 2>/dev/null 3<>"/dev/tcp/127.0.0.1/$1"
   [[ $line == 220* ]]
@@ -162,4 +188,9 @@ peer_ready() {
   done
   tail -n 20 "$peer_rundir"/*.log >&2 2>/dev/null
   peer_fail "no 220 greeting on port $peer_port within 15 s"
+}
+
+# For a server that cannot speak TLS the way the test asked.
+peer_tls_only() {
+  [[ -z $peer_tls || " $* " == *" $peer_tls "* ]] || peer_fail "no $peer_tls TLS here"
 }

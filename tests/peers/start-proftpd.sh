@@ -49,5 +49,22 @@ AllowOverwrite on
 AllowStoreRestart on
 AllowRetrieveRestart on
 CONF
+if [[ -n $peer_tls ]]; then
+  [[ -e /usr/lib/proftpd/mod_tls.so ]] || peer_fail "no mod_tls (install proftpd-mod-crypto)"
+  # TLSRequired: logins and data only over TLS; data connections must resume the session
+  # (the module's default).
+  cat >>"$peer_rundir/proftpd.conf" <<CONF
+ModulePath /usr/lib/proftpd
+LoadModule mod_tls.c
+TLSEngine on
+TLSLog "$peer_rundir/tls.log"
+TLSProtocol TLSv1.2 TLSv1.3
+TLSRSACertificateFile "$peer_tls_cert"
+TLSRSACertificateKeyFile "$peer_tls_cert"
+TLSRequired on
+TLSVerifyClient off
+$([[ $peer_tls == implicit ]] && echo "TLSOptions UseImplicitSSL")
+CONF
+fi
 peer_launch "$bin" -n -c "$peer_rundir/proftpd.conf"
 peer_ready

@@ -27,7 +27,11 @@ chmod 600 "$passwd"
 "$root/usr/bin/pure-pw" mkdb "$peer_rundir/pureftpd.pdb" -f "$passwd" >/dev/null ||
   peer_fail "pure-pw mkdb failed"
 # The client limit is half the passive range (-c), so it follows PEER_PASV_COUNT.
-peer_launch "$bin" -S "127.0.0.1,$peer_port" -p "$peer_pasv_min:$peer_pasv_max" -P 127.0.0.1 \
+tls=()
+# -Y 3: TLS required for the login and the data; it has no implicit mode.
+peer_tls_only explicit
+[[ -n $peer_tls ]] && tls=(-Y 3 -2 "$peer_tls_cert")
+peer_launch "$bin" "${tls[@]}" -S "127.0.0.1,$peer_port" -p "$peer_pasv_min:$peer_pasv_max" -P 127.0.0.1 \
   -l "puredb:$peer_rundir/pureftpd.pdb" -E -A -H -4 -u 1 -g "$peer_rundir/pure-ftpd.pid" \
   -O "clf:$peer_rundir/transfer.log" -c $((PEER_PASV_COUNT / 2)) -C $((PEER_PASV_COUNT / 2)) \
   -I 15 ${PURE_FTPD_EXTRA:-}

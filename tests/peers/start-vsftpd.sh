@@ -40,5 +40,20 @@ xferlog_std_format=NO
 log_ftp_protocol=YES
 vsftpd_log_file=$peer_rundir/vsftpd.log
 CONF
+if [[ -n $peer_tls ]]; then
+  # Logins and data only over TLS; data connections must resume the control's session.
+  cat >>"$peer_rundir/vsftpd.conf" <<CONF
+ssl_enable=YES
+implicit_ssl=$([[ $peer_tls == implicit ]] && echo YES || echo NO)
+rsa_cert_file=$peer_tls_cert
+rsa_private_key_file=$peer_tls_cert
+force_local_logins_ssl=YES
+force_local_data_ssl=YES
+require_ssl_reuse=YES
+ssl_tlsv1=NO
+ssl_sslv2=NO
+ssl_sslv3=NO
+CONF
+fi
 peer_launch "$bin" "$peer_rundir/vsftpd.conf"
 peer_ready
