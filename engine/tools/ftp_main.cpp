@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "files on the same server and login, moved in one session.\n"
     "  --active             active mode (PORT); passive is the default\n"
     "  --ascii              ASCII transfers; binary is the default\n"
-    "  --reply-timeout S    seconds each reply may take (1-86400, default 60)\n";
+    "  --reply-timeout S    seconds each reply may take (1-86400, default 60)\n"
+    "  --help, --version    this text, the version\n";
 
 // One line, whatever a server put into its reply: control characters become "?".
 int Fail(int code, std::string message) {
@@ -155,6 +156,9 @@ int main(int argc, char** argv) {
       words.emplace_back(arg);
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::puts("corvane-ftp " CORVANE_VERSION);
       return 0;
     } else if (arg == "--active") {
       options.Passive = false;
