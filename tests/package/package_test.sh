@@ -132,6 +132,14 @@ today=$(date +%Y-%m-%d)
 job demo.ftp 0 127.0.0.1 "$ftp_port" "$user" "$password"
 [[ -f $jobs/reports/sales-north.csv && -f $server/incoming/receipt-$today.txt ]] || fail "demo.ftp moved nothing"
 
+# The installed editor finds its stub in ../lib/oltavo, and the program it builds runs the
+# unpacked corvane.
+run "$bin/oltavo" --build-exe "$jobs/demo.ftp" "$work/demo-job" >/dev/null || fail "oltavo --build-exe"
+rm -rf "$jobs/reports"
+(cd "$jobs" && run "$work/demo-job" 127.0.0.1 "$ftp_port" "$user" "$password" >"$work/demo-job.out" 2>&1) ||
+  { cat "$work/demo-job.out" >&2; fail "the built program failed"; }
+[[ -f $jobs/reports/sales-south.csv ]] || fail "the built program fetched nothing"
+
 job nightly-download.ftp 0 127.0.0.1 "$ftp_port" "$user" "$password"
 cmp "$server/outgoing/sales-south.csv" "$jobs/downloads/$today/sales-south.csv" || fail "nightly download"
 [[ ! -e $jobs/downloads/$today/readme.txt ]] || fail "the nightly download took more than *.csv"
