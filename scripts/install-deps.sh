@@ -21,6 +21,9 @@ packages=(
   # the two servers unpacked below.
   proftpd-core python3-pyftpdlib python3-aiosmtpd lftp curl openssl procps util-linux
   libcap2 libpam0g libpam-modules libssl3 libwrap0 libcrypt1 libsodium23
+  # The Debian packages (scripts/package.sh, tests/package): cpack's dependency list, lintian,
+  # and the manual pages rendered by man.
+  dpkg-dev lintian groff-base man-db
 )
 # vsftpd and pure-ftpd each conflict with proftpd-core (ftp-server), so they are unpacked.
 peer_root=/opt/ftp-peers

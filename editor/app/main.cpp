@@ -1,4 +1,4 @@
-// oltavo: the script editor. "--version", "--check" and the modes of tool_commands.h
+// oltavo: the script editor. "--help", "--version", "--check" and the modes of tool_commands.h
 // (--register, --unregister, --build-exe) work without a display; anything else opens the
 // main window.
 #include <cstdio>
@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
   if (first == "--version") {
     std::printf("%s\n", editor::VersionLine(OLTAVO_VERSION).c_str());
     return 0;
+  }
+  if (first == "--help" || first == "-h") {
+    std::cout << editor::kUsageLine << '\n' << editor::kHelpText;
+    return std::cout.flush() ? 0 : 1;
   }
   // Before any QApplication exists: these need no display.
   if (first == "--check")

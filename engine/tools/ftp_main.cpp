@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "  --tls MODE           explicit (AUTH TLS) or implicit (TLS from the first byte, port\n"
     "                       990 as a rule: give it in the URL); the certificate must be trusted\n"
     "                       by the system's CA store for the URL's host\n"
-    "  --tls-fingerprint F  instead, the certificate's SHA-256 (hex, colons optional)\n";
+    "  --tls-fingerprint F  instead, the certificate's SHA-256 (hex, colons optional)\n"
+    "  --help, --version    this text, the version\n";
 
 // One line, whatever a server put into its reply: control characters become "?".
 int Fail(int code, std::string message) {
@@ -159,6 +160,9 @@ int main(int argc, char** argv) {
       words.emplace_back(arg);
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::puts("corvane-ftp " CORVANE_VERSION);
       return 0;
     } else if (arg == "--active") {
       options.Passive = false;

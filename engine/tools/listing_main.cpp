@@ -1,4 +1,4 @@
-// corvane-listing [--type NAME] [--today YYYY-MM-DD]
+// corvane-listing [--type NAME] [--today YYYY-MM-DD] | --help | --version
 // Reads listing lines on standard input (CR LF, LF or CR ends) and prints one line for each:
 // "no" when the line is not an entry, else "ok" and six tab-separated fields: name, 1 or 0
 // for a directory, size (digits only), date text, attributes, link target. Tab, CR, LF and
@@ -20,11 +20,24 @@
 
 namespace {
 
+constexpr const char* kUsageLine = "usage: corvane-listing [--type NAME] [--today YYYY-MM-DD]\n";
+
 int Usage(const char* message) {
-  std::fprintf(stderr,
-               "corvane-listing: %s\nusage: corvane-listing [--type NAME] [--today YYYY-MM-DD]\n",
-               message);
+  std::fprintf(stderr, "corvane-listing: %s\n%s", message, kUsageLine);
   return 2;
+}
+
+int Help() {
+  std::fputs(kUsageLine, stdout);
+  std::fputs(
+      "Reads directory-listing lines on standard input and prints one line for each: \"no\"\n"
+      "when the line is not an entry, else \"ok\" and six tab-separated fields: name, 1 or 0\n"
+      "for a folder, size, date, attributes, link target.\n"
+      "  --type NAME         the server type (UNIX, MSFTP, VmsMultinet, ...; default AutoDetect)\n"
+      "  --today YYYY-MM-DD  the day the listing is read at (default: today)\n"
+      "  --help, --version   this text, the version\n",
+      stdout);
+  return 0;
 }
 
 bool ReadToday(std::string_view text, support::TDateTime& now) {
@@ -65,6 +78,8 @@ int main(int argc, char** argv) {
   support::TDateTime now = support::NowLocal();
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Help();
+    if (arg == "--version") return std::puts("corvane-listing " CORVANE_VERSION) < 0 ? 1 : 0;
     if ((arg == "--type" || arg == "--today") && i + 1 >= argc) return Usage("missing value");
     if (arg == "--type") {
       const auto found = engine::ServerTypeFromName(argv[++i]);

@@ -1,6 +1,7 @@
 // corvane: runs one script file. With a display that Qt can open it shows the runner window;
 // without one it uses the console front end.
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "app/version.h"
@@ -15,6 +16,10 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) return 0;  // nothing to run, nothing to say
+  if (const auto info = runner::InfoOptionText(argv[1], CORVANE_VERSION)) {
+    std::fputs(info->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
 #if CORVANE_WITH_QT
   // Asked first: the probe forks, which wants a process without threads.
   const bool desktop = runner_ui_qt::DisplayUsable();

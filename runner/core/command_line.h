@@ -3,6 +3,7 @@
 // "/hide", "/min" and "/savehistory" (whole argument, any case) may stand anywhere after it,
 // and every other argument is a script parameter (parameter 0 is the script path).
 // Tests: tests/runner/command_line_test.cpp
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,10 @@ struct TCommandLine {
   // The non-switch arguments from argument 1 on (the script path first).
   std::vector<std::string> Parameters() const;
 };
+
+// "--help" or "--version" as the only meaning of argument 1, and only while no file of that
+// name exists: a script that happens to be called so still runs. The text to print, or
+// nullopt when the argument is a script path.
+std::optional<std::string> InfoOptionText(const std::string& firstArg, const std::string& version);
 
 }  // namespace runner

@@ -22,11 +22,16 @@ TProgramResult RunOltavo(const TTempDir& dir, std::vector<std::string> args) {
 
 }  // namespace
 
-TEST(OltavoCommandLine, VersionNeedsNoDisplay) {
+TEST(OltavoCommandLine, VersionAndHelpNeedNoDisplay) {
   TTempDir dir;
   const TProgramResult r = RunOltavo(dir, {"--version"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.rfind("oltavo ", 0), 0u) << r.out;
+  const TProgramResult help = RunOltavo(dir, {"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("usage: oltavo", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--check FILE..."), std::string::npos);
+  EXPECT_EQ(help.err, "");
 }
 
 // Each case checks a set of files: the exit code, every line on standard output, and a piece
@@ -92,7 +97,7 @@ TEST(OltavoCommandLine, CheckFindsDialEntriesInTheHomeFoldersPhoneBook) {
 
 TEST(OltavoCommandLine, UnknownOptionsPrintTheUsage) {
   TTempDir dir;
-  for (const char* option : {"--help", "--chek", "--"}) {
+  for (const char* option : {"--hlep", "--chek", "--"}) {
     const TProgramResult r = RunOltavo(dir, {option, "a.ftp"});
     EXPECT_EQ(r.exitCode, 2) << option;
     EXPECT_EQ(r.out, "") << option;

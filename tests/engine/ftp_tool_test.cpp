@@ -160,6 +160,9 @@ TEST(FtpTool, UsageErrorsExitTwoWithOneLine) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("usage: corvane-ftp", 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
+  const TProgramResult version = RunTool({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("corvane-ftp ", 0), 0u) << version.out;
 }
 
 // --- Against the fake server -------------------------------------------------------------------

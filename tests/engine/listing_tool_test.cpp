@@ -63,3 +63,13 @@ TEST(ListingTool, BadArguments) {
     EXPECT_EQ(run.out, "");
   }
 }
+
+TEST(ListingTool, HelpAndVersionInsteadOfReading) {
+  const auto help = RunTool({"--help"}, "total 0\n");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: corvane-listing", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.find("\nno\n"), std::string::npos);  // the input was not read
+  const auto version = RunTool({"--version"}, "total 0\n");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("corvane-listing ", 0), 0u) << version.out;
+}

@@ -31,6 +31,30 @@ TEST(CorvaneCli, WithoutArgumentsExitsZeroSilently) {
   EXPECT_EQ(r.err, "");
 }
 
+// --help and --version answer only while no file of that name exists: a script called so runs.
+TEST(CorvaneCli, HelpAndVersionGiveWayToAScriptOfThatName) {
+  struct Case {
+    const char* arg;
+    bool scriptExists;
+    const char* outStart;
+  } cases[] = {
+      {"--help", false, "usage: corvane SCRIPT"},
+      {"--version", false, "corvane "},
+      {"--help", true, "            |**** "},
+      {"--version", true, "            |**** "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arg) + (c.scriptExists ? " as a script" : ""));
+    TTempDir dir;
+    if (c.scriptExists) dir.WriteFile(c.arg, "LOG ran\r\n");
+    const auto r = RunProgram({BuiltProgram("corvane"), c.arg}, dir.Str());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("ran\n") != std::string::npos, c.scriptExists) << r.out;
+    EXPECT_EQ(std::filesystem::exists(dir.Path() / (std::string(c.arg) + ".History.txt")), c.scriptExists);
+  }
+}
+
 TEST(CorvaneCli, RunWritesBannersAndRotatesHistory) {
   TTempDir dir;
   dir.WriteFile("job.ftp", "; only a comment\r\n");
