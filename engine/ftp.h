@@ -32,6 +32,7 @@
 #include "engine/deadline.h"
 #include "engine/file_info.h"
 #include "engine/ftp_codes.h"
+#include "engine/ftp_features.h"
 #include "engine/ftp_outcome.h"
 #include "engine/ftp_reply.h"
 #include "engine/server_type.h"
@@ -136,6 +137,9 @@ class TMFtp {
   const TFtpOutcome& LastOutcome() const { return outcome_; }
   // Name of the step waiting for a reply, "" when none (for traces and tests).
   const char* StepName() const { return step_ != nullptr ? step_ : ""; }
+  // What the server announced in reply to FEAT at the login (nothing before it, or when FEAT
+  // was refused). A command the server then refuses anyway is struck off (EPSV, MLSD).
+  const TFtpFeatures& Features() const { return features_; }
 
   // --- Events --------------------------------------------------------------------------
   std::function<void(FtpInfo, const std::string&)> OnFtpInfo;
@@ -327,6 +331,9 @@ class TMFtp {
   TFtpOperation pending_ = TFtpOperation::None;
   const char* step_ = nullptr;  // the awaited reply's step name; nullptr when none
   TFtpReplyReader reader_;
+  // The lines of the multi-line reply being read, up to its final line (FEAT, MLST).
+  std::vector<std::string> replyLines_;
+  TFtpFeatures features_;
   bool readingReplies_ = false;
   bool canResume_ = false;
   bool quitRequested_ = false;

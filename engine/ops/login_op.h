@@ -1,6 +1,7 @@
 #pragma once
 // TLoginOp: the login after the greeting, directly or through a proxy scheme, the server
-// family detection, the resume probe and the start directory. Each step judges one reply by
+// family detection, the server's features (FEAT, then OPTS UTF8 ON when announced), the resume
+// probe and the start directory. Each step judges one reply by
 // its first character: "2" done, "3" more needed, anything else refused (the connection is
 // closed: a half-done login is of no use).
 // Tests: tests/engine/ftp_login_test.cpp, ftp_peers_test.cpp
@@ -19,8 +20,8 @@ class TLoginOp final : public TFtpOp {
 
  private:
   enum class TStep {
-    Greeting, Host, Open, ProxyUser, ProxyPass, Site, User, Pass, Acct, Syst, RestProbe,
-    RestAgain, StartCwd, Pwd,
+    Greeting, Host, Open, ProxyUser, ProxyPass, Site, User, Pass, Acct, Syst, Feat, OptsUtf8,
+    RestProbe, RestAgain, StartCwd, Pwd,
   };
   // Every step change of the login passes here, named for the session's trace.
   void Go(TStep step, const std::string& command);
@@ -29,6 +30,7 @@ class TLoginOp final : public TFtpOp {
   void AfterCredential(const std::string& reply, std::string& next, TMFtpInfoNeeded need,
                        TStep step);
   void Family();
+  void Feat(const std::string& reply);
   void StartCwd(const std::string& reply);
   void Pwd(const std::string& reply);
   void DetectFrom(const std::string& reply);
