@@ -98,6 +98,7 @@ bool AddMlsxEntry(const TMlsxFacts& facts, TMFtpFileInfoList& files,
                   TMFtpFileInfoList& directories) {
   if (facts.Type == "cdir" || facts.Type == "pdir") return false;
   const bool dir = facts.IsDir();
+  if (dir && (facts.Name == "." || facts.Name == "..")) return false;
   std::string attributes = ModeText(facts.UnixMode, dir);
   if (attributes.empty()) attributes = dir ? "d" : "-";
   std::string date;

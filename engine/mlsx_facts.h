@@ -30,7 +30,7 @@ std::optional<long long> MlsxTime(std::string_view text);
 std::string MlsxTimeText(long long utcSeconds);
 // Adds the entry of an MLSD line to `files` or `directories`: the time in the local
 // wall-clock form of the listings, marked exact. False for the listed folder itself and its
-// parent (cdir, pdir), which are left out.
+// parent (cdir, pdir, or named "." or ".."), which are left out.
 bool AddMlsxEntry(const TMlsxFacts& facts, TMFtpFileInfoList& files,
                   TMFtpFileInfoList& directories);
 

@@ -198,6 +198,10 @@ constexpr TKeywordRow kRows[] = {
     // Added after the others: a row earlier in the table would change which row decides
     // for statements that already ran ("SENDIFNEWER " still comes first).
     {.text = "SENDIFNEW ", .keyword = TKeyword::SENDIFNEW, .family = TKeywordFamily::Conditional, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "SETREMOTETIMEON", .keyword = TKeyword::SETREMOTETIMEON, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "SETREMOTETIMEOFF", .keyword = TKeyword::SETREMOTETIMEOFF, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "HASHCHECKON", .keyword = TKeyword::HASHCHECKON, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "HASHCHECKOFF", .keyword = TKeyword::HASHCHECKOFF, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
 };
 
 // Rows by the upper-cased first byte of their text, each list in table order: recognition
