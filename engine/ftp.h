@@ -35,6 +35,7 @@
 #include "engine/ftp_features.h"
 #include "engine/ftp_outcome.h"
 #include "engine/ftp_reply.h"
+#include "engine/mlsx_facts.h"
 #include "engine/server_type.h"
 #include "engine/socket.h"
 #include "support/event_loop.h"
@@ -181,6 +182,11 @@ class TMFtp {
   // a 4xx or 5xx answer, or the error that ended the command (its Code is the reply's number,
   // or 0 when no reply came).
   support::Status Quote(std::string_view command);
+  // The lines before the final one of the last raw command's reply (MLST's facts).
+  std::vector<std::string> TransactionLines;
+  // MLST `path`: the facts of that one entry; nullopt when the server did not announce MLST,
+  // refused the command or gave no facts line.
+  std::optional<TMlsxFacts> Facts(std::string_view path);
 
   // --- Transfers and listings --------------------------------------------------------
   // RETR remoteFile into localFile. An existing local file brings the resume question

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,17 @@ TEST_P(FtpFeaturesPeer, ListsExactSizesAndTimes) {
     ASSERT_EQ(e.ftp.Directories.Count(), 1);
     EXPECT_EQ(e.ftp.Directories.Item(0).FileName, "sub dir");
   }
+  // One file's facts by MLST, where offered.
+  for (const TFile& f : files) {
+    SCOPED_TRACE("MLST " + f.name);
+    const std::optional<TMlsxFacts> facts = e.ftp.Facts(f.name);
+    ASSERT_EQ(facts.has_value(), exact) << e.log.Text();
+    if (!facts) continue;
+    EXPECT_EQ(facts->Type, "file");
+    EXPECT_EQ(facts->Size, f.size);
+    EXPECT_EQ(facts->ModifyUtc, static_cast<long long>(f.mtime));
+  }
+  EXPECT_FALSE(e.ftp.Facts("missing.txt").has_value());
   e.Quit();
 }
 
