@@ -43,7 +43,7 @@ std::string& Cell(MFtpFileInfo& e, TFileInfoColumn column) {
 
 void TMFtpFileInfoList::Add(std::string_view FileName, std::string_view Attributes,
                             std::string_view Description, std::string_view LinkTarget,
-                            std::string_view Size, std::string_view DateTime) {
+                            std::string_view Size, std::string_view DateTime, bool ExactTime) {
   MFtpFileInfo& e = entries_.emplace_back();
   e.FileName = FileName;
   e.Attributes = Attributes;
@@ -51,6 +51,7 @@ void TMFtpFileInfoList::Add(std::string_view FileName, std::string_view Attribut
   e.LinkTarget = LinkTarget;
   e.Size = DigitsOnly(Size);
   e.DateTime = DateTime;
+  e.ExactTime = ExactTime;
 }
 
 bool TMFtpFileInfoList::GetItem(int Index, MFtpFileInfo& Info) const {
@@ -58,6 +59,7 @@ bool TMFtpFileInfoList::GetItem(int Index, MFtpFileInfo& Info) const {
   const MFtpFileInfo& e = entries_[static_cast<size_t>(Index)];
   Info.Attributes = e.Attributes;
   Info.DateTime = e.DateTime;
+  Info.ExactTime = e.ExactTime;
   Info.Size = DigitsOnly(e.Size);
   Info.LinkTarget = e.LinkTarget;
   Info.Description = e.Description;
@@ -85,7 +87,7 @@ void TMFtpFileInfoList::Assign(const TMFtpFileInfoList& Source) {
   if (&Source == this) return;
   Clear();
   for (const auto& e : Source.entries_)
-    Add(e.FileName, e.Attributes, e.Description, e.LinkTarget, e.Size, e.DateTime);
+    Add(e.FileName, e.Attributes, e.Description, e.LinkTarget, e.Size, e.DateTime, e.ExactTime);
 }
 
 TFiles::TFiles(const MFtpFileInfo& info) : info_(info) {

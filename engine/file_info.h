@@ -20,6 +20,9 @@ struct MFtpFileInfo {
   std::string Size;
   std::string LinkTarget;
   bool IsFile = false;
+  // DateTime came from a machine listing (MLSD/MLST): exact to the second and already in
+  // local time, so no host time-zone offset applies to it.
+  bool ExactTime = false;
 };
 
 enum class TFileInfoColumn { Extra, Attributes, DateTime, Size, LinkTarget, Description, FileName };
@@ -34,7 +37,8 @@ class TMFtpFileInfoList {
   int Count() const { return static_cast<int>(entries_.size()); }
   // Appends one entry; the size is stored with its non-digits removed, Extra empty.
   void Add(std::string_view FileName, std::string_view Attributes, std::string_view Description,
-           std::string_view LinkTarget, std::string_view Size, std::string_view DateTime);
+           std::string_view LinkTarget, std::string_view Size, std::string_view DateTime,
+           bool ExactTime = false);
   // Fills every field of Info but Extra and IsFile; false (Info untouched) when out of range.
   bool GetItem(int Index, MFtpFileInfo& Info) const;
   // Read-only access for callers that want all fields; Index must be in range.

@@ -20,6 +20,7 @@ using support::EventClass;
 namespace {
 
 constexpr const char* kTextReplyTooLong = "Reply line too long";
+constexpr size_t kMaxReplyLines = 4096;
 
 }  // namespace
 
@@ -221,8 +222,13 @@ bool TMFtp::ReceiveBytes(std::string_view received) {
 void TMFtp::HandleLine(const std::string& line) {
   switch (reader_.Classify(line)) {
     case TFtpReplyReader::TLine::Ignored:
+      // Bounded: a hostile server's endless reply is only read, not kept.
+      if (!reader_.MultiLineCode().empty() && replyLines_.size() < kMaxReplyLines) {
+        replyLines_.push_back(line);
+      }
       return;
     case TFtpReplyReader::TLine::Opens:
+      replyLines_.assign(1, line);
       // HP 3000 tells the directory in the first line of a multi-line 257.
       if (ServerType == TMFtpServerType::ftpstHP3000 && line.rfind("257-", 0) == 0) {
         CurrentDir = QuotedDirectory(line);
@@ -231,13 +237,18 @@ void TMFtp::HandleLine(const std::string& line) {
     case TFtpReplyReader::TLine::Final:
       break;
   }
-  if (step_ == nullptr) return;  // nothing awaited: an unsolicited reply
+  if (step_ == nullptr) {  // nothing awaited: an unsolicited reply
+    replyLines_.clear();
+    return;
+  }
   SetStep(nullptr);
   // A step that pumps the loop (a need answered by a dialog) may judge another reply inside.
   const std::weak_ptr<char> alive = alive_;
   const std::string* outer = std::exchange(judgedReply_, &line);
   OperationReply(line);
-  if (!alive.expired()) judgedReply_ = outer;
+  if (alive.expired()) return;
+  judgedReply_ = outer;
+  replyLines_.clear();
 }
 
 // --- Operation objects -------------------------------------------------------------------

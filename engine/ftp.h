@@ -32,8 +32,10 @@
 #include "engine/deadline.h"
 #include "engine/file_info.h"
 #include "engine/ftp_codes.h"
+#include "engine/ftp_features.h"
 #include "engine/ftp_outcome.h"
 #include "engine/ftp_reply.h"
+#include "engine/mlsx_facts.h"
 #include "engine/server_type.h"
 #include "engine/socket.h"
 #include "support/event_loop.h"
@@ -144,6 +146,9 @@ class TMFtp {
   const TFtpOutcome& LastOutcome() const { return outcome_; }
   // Name of the step waiting for a reply, "" when none (for traces and tests).
   const char* StepName() const { return step_ != nullptr ? step_ : ""; }
+  // What the server announced in reply to FEAT at the login (nothing before it, or when FEAT
+  // was refused). A command the server then refuses anyway is struck off (EPSV, MLSD).
+  const TFtpFeatures& Features() const { return features_; }
 
   // --- Events --------------------------------------------------------------------------
   std::function<void(FtpInfo, const std::string&)> OnFtpInfo;
@@ -185,6 +190,11 @@ class TMFtp {
   // a 4xx or 5xx answer, or the error that ended the command (its Code is the reply's number,
   // or 0 when no reply came).
   support::Status Quote(std::string_view command);
+  // The lines before the final one of the last raw command's reply (MLST's facts).
+  std::vector<std::string> TransactionLines;
+  // MLST `path`: the facts of that one entry; nullopt when the server did not announce MLST,
+  // refused the command or gave no facts line.
+  std::optional<TMlsxFacts> Facts(std::string_view path);
 
   // --- Transfers and listings --------------------------------------------------------
   // RETR remoteFile into localFile. An existing local file brings the resume question
@@ -335,6 +345,9 @@ class TMFtp {
   TFtpOperation pending_ = TFtpOperation::None;
   const char* step_ = nullptr;  // the awaited reply's step name; nullptr when none
   TFtpReplyReader reader_;
+  // The lines of the multi-line reply being read, up to its final line (FEAT, MLST).
+  std::vector<std::string> replyLines_;
+  TFtpFeatures features_;
   bool readingReplies_ = false;
   bool canResume_ = false;
   bool quitRequested_ = false;

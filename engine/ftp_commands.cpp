@@ -143,6 +143,18 @@ support::Status TMFtp::Quote(std::string_view command) {
   return {};
 }
 
+std::optional<TMlsxFacts> TMFtp::Facts(std::string_view path) {
+  if (!features_.Mlsd || path.empty()) return std::nullopt;
+  TransactionLines.clear();
+  if (!Quote("MLST " + std::string(path))) return std::nullopt;
+  // RFC 3659: the facts line is the one inside the reply that starts with a blank.
+  for (const std::string& line : TransactionLines) {
+    TMlsxFacts facts;
+    if (!line.empty() && line.front() == ' ' && ParseMlsxLine(std::string_view(line).substr(1), facts)) return facts;
+  }
+  return std::nullopt;
+}
+
 TFtpOutcome TMFtp::Quit() {
   {
     const TCallScope call(*this);

@@ -73,6 +73,8 @@ void TMFtp::ConnectionAttempt() {
   SizeSupported = true;
   NoopSupported = true;
   LastType.clear();
+  features_ = {};
+  replyLines_.clear();
   --reconnectCounter_;
   // Dropping an earlier connection here is no loss to report.
   CloseQuietly();

@@ -44,4 +44,31 @@ std::string PortArgument(std::string_view dottedAddress, std::uint16_t port) {
   return argument;
 }
 
+bool EpsvPort(std::string_view reply, std::uint16_t& port) {
+  const size_t open = reply.find('(');
+  if (open == std::string_view::npos) return false;
+  const size_t close = reply.find(')', open);
+  if (close == std::string_view::npos) return false;
+  const std::string_view inner = reply.substr(open + 1, close - open - 1);
+  // Three delimiters, the port, the delimiter again; the address parts stay empty.
+  if (inner.size() < 5 || inner.size() > 9) return false;
+  const char d = inner[0];
+  if (d < 33 || d > 126 || inner[1] != d || inner[2] != d || inner.back() != d) return false;
+  const std::string_view digits = inner.substr(3, inner.size() - 4);
+  if (digits.empty() || digits.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) return false;
+  port = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+std::string EprtArgument(std::string_view address, std::uint16_t port) {
+  const bool v6 = address.find(':') != std::string_view::npos;
+  return std::string(v6 ? "|2|" : "|1|") + std::string(address) + "|" + std::to_string(port) + "|";
+}
+
 }  // namespace engine

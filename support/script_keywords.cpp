@@ -200,6 +200,10 @@ constexpr TKeywordRow kRows[] = {
     {.text = "SENDIFNEW ", .keyword = TKeyword::SENDIFNEW, .family = TKeywordFamily::Conditional, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "TLS=", .keyword = TKeyword::TLS_SET, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
     {.text = "TLSFINGERPRINT=", .keyword = TKeyword::TLSFINGERPRINT_SET, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "SETREMOTETIMEON", .keyword = TKeyword::SETREMOTETIMEON, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "SETREMOTETIMEOFF", .keyword = TKeyword::SETREMOTETIMEOFF, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "HASHCHECKON", .keyword = TKeyword::HASHCHECKON, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
+    {.text = "HASHCHECKOFF", .keyword = TKeyword::HASHCHECKOFF, .family = TKeywordFamily::Connection, .echo = TEcho::Statement, .placeholder = ""},
 };
 
 // Rows by the upper-cased first byte of their text, each list in table order: recognition

@@ -199,11 +199,14 @@ enum class TKeyword {
   SENDIFNEW,
   TLS_SET,
   TLSFINGERPRINT_SET,
+  SETREMOTETIMEON,
+  SETREMOTETIMEOFF,
+  HASHCHECKON,
+  HASHCHECKOFF,
 };
 
 // One more than the last keyword: arrays indexed by keyword have this many slots.
-inline constexpr std::size_t kKeywordCount =
-    static_cast<std::size_t>(TKeyword::TLSFINGERPRINT_SET) + 1;
+inline constexpr std::size_t kKeywordCount = static_cast<std::size_t>(TKeyword::HASHCHECKOFF) + 1;
 
 // Which module carries a keyword out.
 enum class TKeywordFamily {

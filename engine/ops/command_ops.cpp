@@ -47,6 +47,7 @@ void TChangeDirOp::Reply(const std::string& reply) {
 void TCommandOp::Reply(const std::string& reply) {
   ftp_.LastLineRecv = reply;
   ftp_.LastValue = ReplyValue(reply);
+  ftp_.TransactionLines = ReplyLines();
   if (First(reply) != '2') Error(FtpError::errRefusedFile, kTextAccessDenied);
   Finish();
 }

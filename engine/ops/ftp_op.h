@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/ftp.h"
 
@@ -45,6 +46,9 @@ class TFtpOp : public std::enable_shared_from_this<TFtpOp> {
     ftp_.SetStep(step);
     ftp_.replyDeadline_.Start(seconds);
   }
+  // The lines before the final one of the reply being judged (empty for a one-line reply).
+  const std::vector<std::string>& ReplyLines() const { return ftp_.replyLines_; }
+  TFtpFeatures& Features() { return ftp_.features_; }
   bool Awaiting() const { return ftp_.step_ != nullptr; }
   bool ControlOpen() const { return ftp_.ControlOpen(); }
   void RestartReplyDeadline() { ftp_.RestartReplyDeadline(); }

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "engine/dir_cache.h"
+#include "engine/ftp_reply.h"
 #include "engine/listing_parser.h"
+#include "engine/mlsx_facts.h"
 #include "support/date_time.h"
 
 namespace engine {
@@ -22,7 +24,14 @@ TListOp::TListOp(TMFtp& ftp, bool keepAlive) : TRawTransfer(ftp), keepAlive_(kee
 
 TListOp::~TListOp() = default;
 
+void TListOp::Start() {
+  // MLSD takes a folder, not a mask: a filtered listing stays with LIST.
+  mlsd_ = !keepAlive_ && ftp_.FileMask.empty() && Features().Mlsd;
+  Begin("A");
+}
+
 std::string TListOp::Command() const {
+  if (mlsd_) return "MLSD";
   if (keepAlive_) return "LIST *.nomatch.*" + ftp_.FileMask;
   return ftp_.FileMask.empty() ? std::string("LIST") : "LIST " + ftp_.FileMask;
 }
@@ -36,7 +45,17 @@ void TListOp::Prepare() {
 }
 
 void TListOp::CommandSent() {
-  if (!keepAlive_) Info(FtpInfo::infoListingStart);
+  if (!keepAlive_ && !std::exchange(started_, true)) Info(FtpInfo::infoListingStart);
+}
+
+// Some servers announce MLST and still refuse MLSD (for a folder, or at all): LIST reads
+// the same folder.
+bool TListOp::CommandRefused(const std::string& reply) {
+  if (!mlsd_ || First(reply) != '5') return false;
+  mlsd_ = false;
+  Features().Mlsd = false;
+  OpenData();
+  return true;
 }
 
 void TListOp::Drop() {
@@ -72,11 +91,16 @@ void TListOp::Line(std::string line) {
   Info(FtpInfo::infoProgress, line);
   ftp_.RawListing.push_back(line);
   if (keepAlive_ || !parser_) return;
-  TParsedEntry entry;
-  if (!parser_->ParseListingLine(line, entry)) return;
   const int files = files_.Count();
   const int directories = directories_.Count();
-  AddListingEntry(entry, files_, directories_);
+  if (mlsd_) {
+    TMlsxFacts facts;
+    if (ParseMlsxLine(line, facts)) AddMlsxEntry(facts, files_, directories_);
+  } else {
+    TParsedEntry entry;
+    if (!parser_->ParseListingLine(line, entry)) return;
+    AddListingEntry(entry, files_, directories_);
+  }
   if (files_.Count() > files) Info(FtpInfo::infoEntry, "File");
   if (directories_.Count() > directories) Info(FtpInfo::infoEntry, "Folder");
 }

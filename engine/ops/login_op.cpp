@@ -1,5 +1,5 @@
 // TLoginOp: USER, PASS and ACCT, the proxy schemes' HOST, OPEN, SITE and proxy USER/PASS,
-// SYST, the REST probe and the start directory.
+// SYST, FEAT and OPTS UTF8, the REST probe and the start directory.
 #include "engine/ops/login_op.h"
 
 #include <string>
@@ -31,6 +31,8 @@ const char* TLoginOp::StepName(TStep step) {
     case TStep::Pass: return "PASS";
     case TStep::Acct: return "ACCT";
     case TStep::Syst: return "SYST";
+    case TStep::Feat: return "FEAT";
+    case TStep::OptsUtf8: return "OPTS UTF8";
     case TStep::RestProbe: return "REST probe";
     case TStep::RestAgain: return "REST again";
     case TStep::StartCwd: return "start CWD";
@@ -144,6 +146,13 @@ void TLoginOp::Reply(const std::string& reply) {
       if (ftp_.ServerType == TMFtpServerType::ftpstAutoDetect || First(reply) == '5') {
         SetDetectedType(DetectFromSyst(reply));
       }
+      Go(TStep::Feat, "FEAT");
+      return;
+    case TStep::Feat:
+      Feat(reply);
+      return;
+    case TStep::OptsUtf8:
+      // Names are bytes either way: a refusal changes nothing here.
       Go(TStep::RestProbe, "REST 0");
       return;
     case TStep::RestProbe: {
@@ -278,6 +287,16 @@ void TLoginOp::LoggedIn() {
 void TLoginOp::Family() {
   if (ftp_.ServerType == TMFtpServerType::ftpstAutoDetect) {
     Go(TStep::Syst, "SYST");
+  } else {
+    Go(TStep::Feat, "FEAT");
+  }
+}
+
+// A refused FEAT announces nothing: the session then uses only the classic commands.
+void TLoginOp::Feat(const std::string& reply) {
+  Features() = First(reply) == '2' ? ParseFeatures(ReplyLines()) : TFtpFeatures{};
+  if (Features().Utf8) {
+    Go(TStep::OptsUtf8, "OPTS UTF8 ON");
   } else {
     Go(TStep::RestProbe, "REST 0");
   }

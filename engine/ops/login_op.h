@@ -1,6 +1,7 @@
 #pragma once
 // TLoginOp: the login after the greeting, directly or through a proxy scheme, the server
-// family detection, the resume probe and the start directory. Each step judges one reply by
+// family detection, the server's features (FEAT, then OPTS UTF8 ON when announced), the resume
+// probe and the start directory. Each step judges one reply by
 // its first character: "2" done, "3" more needed, anything else refused (the connection is
 // closed: a half-done login is of no use). With TLS: the handshake first (implicit) or AUTH
 // TLS after the greeting (explicit), the user name only once the certificate passed, and
@@ -23,8 +24,8 @@ class TLoginOp final : public TFtpOp {
 
  private:
   enum class TStep {
-    Greeting, Host, Open, ProxyUser, ProxyPass, Site, User, Pass, Acct, Syst, RestProbe,
-    RestAgain, StartCwd, Pwd, Auth, Handshake, Pbsz, Prot,
+    Greeting, Host, Open, ProxyUser, ProxyPass, Site, User, Pass, Acct, Syst, Feat, OptsUtf8,
+    RestProbe, RestAgain, StartCwd, Pwd, Auth, Handshake, Pbsz, Prot,
   };
   // Every step change of the login passes here, named for the session's trace.
   void Go(TStep step, const std::string& command);
@@ -37,6 +38,7 @@ class TLoginOp final : public TFtpOp {
   void AfterCredential(const std::string& reply, std::string& next, TMFtpInfoNeeded need,
                        TStep step);
   void Family();
+  void Feat(const std::string& reply);
   void StartCwd(const std::string& reply);
   void Pwd(const std::string& reply);
   void DetectFrom(const std::string& reply);

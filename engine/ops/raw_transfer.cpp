@@ -38,7 +38,9 @@ const char* TRawTransfer::StepName(TStep step) const {
     case TStep::Type: return "TYPE";
     case TStep::Own: return OwnStepName();
     case TStep::Port: return "PORT";
+    case TStep::Eprt: return "EPRT";
     case TStep::Pasv: return "PASV";
+    case TStep::Epsv: return "EPSV";
     case TStep::Rest: return "REST";
     case TStep::Command: return CommandName();
     case TStep::Abort: return "ABOR";
@@ -82,8 +84,14 @@ void TRawTransfer::Reply(const std::string& reply) {
         Refuse(FtpError::errCommand, reply.c_str());
       }
       return;
+    case TStep::Eprt:
+      EprtReply(reply);
+      return;
     case TStep::Pasv:
       PasvReply(reply);
+      return;
+    case TStep::Epsv:
+      EpsvReply(reply);
       return;
     case TStep::Rest:
       if (First(reply) == '3') {
@@ -146,7 +154,11 @@ void TRawTransfer::OpenData() {
   // before they reply, and a connection offer is told only once.
   Bind();
   if (ftp_.Passive) {
-    Go(TStep::Pasv, "PASV");
+    if (Extended(Features().Epsv)) {
+      Go(TStep::Epsv, "EPSV");
+    } else {
+      Go(TStep::Pasv, "PASV");
+    }
     return;
   }
   // The listener takes the control connection's local address, so the server can reach it
@@ -161,8 +173,43 @@ void TRawTransfer::OpenData() {
            SocketCode(listening));
     return;
   }
-  const std::uint16_t port = listening.Value();
-  Go(TStep::Port, "PORT " + PortArgument(address, port));
+  listenAddress_ = address;
+  listenPort_ = listening.Value();
+  if (Extended(Features().Eprt)) {
+    Go(TStep::Eprt, "EPRT " + EprtArgument(address, listenPort_));
+  } else {
+    Go(TStep::Port, "PORT " + PortArgument(address, listenPort_));
+  }
+}
+
+bool TRawTransfer::Extended(bool announced) const {
+  return announced || ftp_.PeerAddress().find(':') != std::string::npos;
+}
+
+// A refused EPRT on an IPv4 connection: PORT says the same, and later transfers go straight
+// to it.
+void TRawTransfer::EprtReply(const std::string& reply) {
+  if (First(reply) == '2') {
+    DataReady();
+  } else if (First(reply) == '5' && !Extended(false)) {
+    Features().Eprt = false;
+    Go(TStep::Port, "PORT " + PortArgument(listenAddress_, listenPort_));
+  } else {
+    Refuse(FtpError::errCommand, reply.c_str());
+  }
+}
+
+// A refused EPSV on an IPv4 connection: PASV, now and for the rest of the session.
+void TRawTransfer::EpsvReply(const std::string& reply) {
+  std::uint16_t port = 0;
+  if (First(reply) == '2' && EpsvPort(reply, port)) {
+    ConnectData(port);
+  } else if (First(reply) == '5' && !Extended(false)) {
+    Features().Epsv = false;
+    Go(TStep::Pasv, "PASV");
+  } else {
+    Refuse(FtpError::errCommand, reply.c_str());
+  }
 }
 
 void TRawTransfer::PasvReply(const std::string& reply) {
@@ -171,6 +218,11 @@ void TRawTransfer::PasvReply(const std::string& reply) {
     Refuse(FtpError::errCommand, reply.c_str());
     return;
   }
+  ConnectData(port);
+}
+
+// Whatever address the reply named, the data connection goes to the control connection's peer.
+void TRawTransfer::ConnectData(std::uint16_t port) {
   const support::Status connecting =
       data_.Connect(ControlRemoteAddress(), port, ftp_.TimeOut);
   if (!connecting) {
@@ -212,7 +264,7 @@ void TRawTransfer::CommandReply(const std::string& reply) {
       FinalReply();
       return;
     default:
-      Refuse(FtpError::errRefusedFile, kTextAccessDenied);
+      if (!CommandRefused(reply)) Refuse(FtpError::errRefusedFile, kTextAccessDenied);
       return;
   }
 }
@@ -326,7 +378,8 @@ void TRawTransfer::AfterDataFailure(const std::string& reply) {
     return;
   }
   if (step_ == TStep::Command && First(reply) != '2') {
-    Refuse(FtpError::errRefusedFile, kTextAccessDenied);
+    dataFailed_ = false;
+    if (!CommandRefused(reply)) Refuse(FtpError::errRefusedFile, kTextAccessDenied);
     return;
   }
   // An accepted REST would apply to the next transfer of the session: it is taken back.

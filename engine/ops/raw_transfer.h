@@ -59,6 +59,8 @@ class TRawTransfer : public TFtpOp {
   virtual const char* OwnStepName() const { return "SIZE"; }
   virtual std::string Command() const = 0;
   virtual const char* CommandName() const = 0;
+  // The transfer command refused (not 1xx or 2xx): true when the hook went on otherwise.
+  virtual bool CommandRefused(const std::string&) { return false; }
   // REST n refused: the default fails the transfer.
   virtual void RestRefused() { Refuse(FtpError::errResume, "Failed to resume"); }
   virtual bool Paced() const { return false; }  // BandwidthLimit applies
@@ -88,11 +90,17 @@ class TRawTransfer : public TFtpOp {
   bool aborting_ = false;
 
  private:
-  enum class TStep { None, Type, Own, Port, Pasv, Rest, Command, Abort };
+  enum class TStep { None, Type, Own, Port, Eprt, Pasv, Epsv, Rest, Command, Abort };
   // Every step change of a transfer passes here, named for the session's trace.
   bool Go(TStep step, const std::string& command);
   const char* StepName(TStep step) const;
   void PasvReply(const std::string& reply);
+  void EpsvReply(const std::string& reply);
+  void EprtReply(const std::string& reply);
+  // EPSV and EPRT: when announced, and always on an IPv6 control connection (PASV and PORT
+  // carry IPv4 addresses only).
+  bool Extended(bool announced) const;
+  void ConnectData(std::uint16_t port);
   void CommandReply(const std::string& reply);
   void AbortReply(const std::string& reply);
   void AfterDataFailure(const std::string& reply);
@@ -115,6 +123,8 @@ class TRawTransfer : public TFtpOp {
   }
 
   TStep step_ = TStep::None;
+  std::string listenAddress_;  // active mode: where the listener waits
+  std::uint16_t listenPort_ = 0;
   int abortRepliesDue_ = 0;
   // The data connection failed while a reply was due: the failure waits for it.
   bool dataFailed_ = false;

@@ -43,7 +43,7 @@ constexpr TParts kParts[] = {
     ConnectionStatements, TransferModeStatements, GetStatements, SendStatements,
     RemoteFileStatements, RemoteTreeDeleteStatements, ListingStatements, TreeListStatements,
     TreeStatements, ConditionalStatements, ConditionalSendStatements, IncrementalStatements,
-    MailStatements,
+    MailStatements, TransferCheckStatements,
 };
 
 // The rows by keyword; the first row of a keyword wins (the table test allows one only).

@@ -59,7 +59,8 @@ bool ShouldFetch(runner::TScriptOltavo& runner, TCopyIf kind, const engine::MFtp
     runner.WriteTranscript(TranscriptKind::trExecution,
                            "   ---> The date of " + entry.FileName +
                                (local ? " cannot be read; taken as now" : " cannot be read; no local copy, fetched"));
-  return ShouldCopy(kind, remote ? *remote + tzSeconds : NowSeconds(), local);
+  // A machine listing's time is exact and already local: the host's offset is not added.
+  return ShouldCopy(kind, remote ? *remote + (entry.ExactTime ? 0 : tzSeconds) : NowSeconds(), local);
 }
 
 void GetIf(const TStatementCall& call, TCopyIf kind) {

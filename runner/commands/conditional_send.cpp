@@ -35,7 +35,9 @@ std::optional<long long> RemoteTime(runner::TScriptOltavo& runner, TCopyIf kind,
   const int at = files.IndexOfName(name);
   if (at < 0) return std::nullopt;
   const engine::MFtpFileInfo& entry = files.Item(at);
-  if (const std::optional<long long> listed = ListingSeconds(entry.DateTime)) return *listed + tzSeconds;
+  // A machine listing's time is exact and already local: the host's offset is not added.
+  if (const std::optional<long long> listed = ListingSeconds(entry.DateTime))
+    return *listed + (entry.ExactTime ? 0 : tzSeconds);
   if (kind == TCopyIf::New) return 0;  // only the presence counts
   const bool newer = kind == TCopyIf::Newer;
   runner.WriteTranscript(TranscriptKind::trExecution, "   ---> The date of " + entry.FileName + " cannot be read; taken as " +

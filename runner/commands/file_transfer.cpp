@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runner/commands/transfer_checks.h"
 #include "runner/commands/transfer_helpers.h"
 #include "runner/core/local_files.h"
 #include "runner/core/transcript.h"
@@ -43,19 +44,21 @@ std::optional<std::int64_t> ListedSize(const engine::MFtpFileInfo& entry) {
 
 engine::TFtpOutcome GuardedDownload(const TStatementCall& call, std::string_view remote, std::string_view local,
                                     std::int64_t size, bool append) {
-  return Guarded(call, size, append, false, 0,
-                 [&](engine::TZrNMFTP& ftp) { return ftp.DownloadFile(remote, local); });
+  engine::TFtpOutcome outcome = Guarded(call, size, append, false, 0,
+                                        [&](engine::TZrNMFTP& ftp) { return ftp.DownloadFile(remote, local); });
+  return CheckTransfer(call, std::move(outcome), std::string(local), remote, false, append);
 }
 
 engine::TFtpOutcome GuardedUpload(const TStatementCall& call, const std::string& local, std::string_view remote,
                                   bool append, bool resume, std::int64_t resumeOffset) {
   const std::int64_t size = std::max<long long>(runner::LocalFileSize(local), 0);
-  return Guarded(call, size, append, resume, resumeOffset, [&](engine::TZrNMFTP& ftp) {
+  engine::TFtpOutcome outcome = Guarded(call, size, append, resume, resumeOffset, [&](engine::TZrNMFTP& ftp) {
     if (resumeOffset > 0)
       call.runner.WriteTranscript(runner::TranscriptKind::trExecution,
                                   "   ---> Send resuming at " + std::to_string(resumeOffset));
     return ftp.UploadFile(local, remote);
   });
+  return CheckTransfer(call, std::move(outcome), local, remote, true, append);
 }
 
 std::string ForcedRemote(const TFtpConnection& ftp, const std::string& remote) {

@@ -40,6 +40,8 @@ class TFtpConnection : public runner::IConditionQueries {
   std::int64_t ResumeOffset = 0;  // bytes present when a resumed transfer starts
   bool TransferBinary = true;
   bool ForceLower = false, ForceUpper = false;
+  bool SetRemoteTime = false;  // MFMT after each upload (SETREMOTETIMEON)
+  bool HashCheck = false;      // the server's hash compared after each transfer (HASHCHECKON)
 
   // The transfer time-out guard: a transfer that makes no progress for `ms` is cancelled and
   // Success set false. Each progress event restarts the count.

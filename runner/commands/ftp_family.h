@@ -21,5 +21,6 @@ std::span<const TStatementRow> SendStatements();          // send_commands.cpp
 std::span<const TStatementRow> RemoteFileStatements();    // remote_file_commands.cpp
 std::span<const TStatementRow> RemoteTreeDeleteStatements();  // remote_deltree.cpp
 std::span<const TStatementRow> TreeStatements();          // tree_commands.cpp
+std::span<const TStatementRow> TransferCheckStatements();  // transfer_checks.cpp
 
 }  // namespace runner_commands

@@ -13,6 +13,7 @@
 #include "engine/file_info.h"
 #include "runner/commands/file_transfer.h"
 #include "runner/commands/ftp_family.h"
+#include "runner/commands/transfer_checks.h"
 #include "runner/commands/transfer_helpers.h"
 #include "runner/core/local_files.h"
 #include "runner/core/text_routines.h"
@@ -217,6 +218,11 @@ void ResumeGet(const TStatementCall& call) {
   const bool sizeDiffers = size && ftp.TransferBinary && ExactLocalSize(local).value_or(-1) != *size;
   if (!outcome.Ok || !runner.Success || skipped || sizeDiffers) {
     WriteFailure(runner, runner::DateStamp() + ": FAILED Retrieving " + name + " to " + local);
+    return;
+  }
+  ftp.DisarmTransferTimeout();  // a server may take long to hash a large file
+  if (const engine::TFtpOutcome checked = CheckTransfer(call, outcome, local, name, false, false); !checked.Ok) {
+    WriteFailure(runner, runner::DateStamp() + ": FAILED Retrieving " + name + " to " + local + ": " + checked.Text);
     return;
   }
   if (told.nothingToDo)

@@ -157,6 +157,12 @@ TTransferScope::~TTransferScope() {
 
 std::optional<std::int64_t> RemoteFileSize(TFtpConnection& connection, std::string_view name) {
   engine::TZrNMFTP& ftp = connection.FTP;
+  // One file's facts without a listing; anything MLST does not answer plainly is listed.
+  if (name.find_first_of("*?") == std::string_view::npos) {
+    const std::optional<engine::TMlsxFacts> facts = ftp.Facts(name);
+    if (facts && facts->Type == "file" && facts->Size && *facts->Size <= static_cast<std::uint64_t>(INT64_MAX))
+      return static_cast<std::int64_t>(*facts->Size);
+  }
   if (!ftp.ListDirectory("").Ok) return std::nullopt;
   int found = -1;
   for (int i = 0; i < ftp.Files.Count() && found < 0; ++i)

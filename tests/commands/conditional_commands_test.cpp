@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,11 +96,13 @@ struct TGetIfCase {
   std::vector<std::string> statements;  // the last one is checked
   std::string outcome;
   std::set<std::string> fetched;
+  // From a server with machine listings (MLSD), whose exact UTC times take no offset.
+  std::optional<std::set<std::string>> fetchedExact = std::nullopt;
 };
 const std::vector<TGetIfCase> kGetIfCases = {
     {"newer: missing and newer remote files", {"GETIFNEWER *.txt"}, "ok", {"only-remote.txt", "newer-remote.txt"}},
     {"newer: offset makes the remote file newer", {"HOSTTZDIFF 2", "GETIFNEWER *.txt"}, "ok",
-     {"only-remote.txt", "newer-remote.txt", "tz.txt", "same.txt"}},
+     {"only-remote.txt", "newer-remote.txt", "tz.txt", "same.txt"}, {{"only-remote.txt", "newer-remote.txt"}}},
     {"older: only what has an older remote copy", {"GETIFOLDER *.txt"}, "ok", {"newer-local.txt", "tz.txt"}},
     {"new: only the missing file", {"GETIFNEW *.txt"}, "ok", {"only-remote.txt"}},
     {"newer into a named folder", {"GETIFNEWER same*.txt {l}/"}, "ok", {}},
@@ -128,15 +131,17 @@ TEST_P(ConditionalPeer, TransfersByTimeStamp) {
       outcome = r.Do(s);
     }
     EXPECT_EQ(outcome, c.outcome) << r.Output();
+    const std::set<std::string>& fetched =
+        r.Ftp().FTP.Features().Mlsd && c.fetchedExact ? *c.fetchedExact : c.fetched;
     for (const TStamp& f : kRemoteFiles) {
       const fs::path local = r.dir.Path() / f.name;
-      if (c.fetched.contains(f.name)) {
+      if (fetched.contains(f.name)) {
         EXPECT_EQ(r.File(f.name), "remote " + f.name) << r.Output();
       } else if (fs::exists(local)) {
         EXPECT_EQ(r.File(f.name), "local") << f.name;
       }
     }
-    EXPECT_EQ(c.fetched.contains("only-remote.txt"), fs::exists(r.dir.Path() / "only-remote.txt"));
+    EXPECT_EQ(fetched.contains("only-remote.txt"), fs::exists(r.dir.Path() / "only-remote.txt"));
     r.Ftp().FTP.Quit();
   }
 }
@@ -158,16 +163,18 @@ struct TSendIfCase {
   std::vector<std::string> statements;  // the last one is checked
   std::string outcome;
   std::set<std::string> sent;  // server paths that hold the local file afterwards
+  // To a server with machine listings (MLSD), whose exact UTC times take no offset.
+  std::optional<std::set<std::string>> sentExact = std::nullopt;
 };
 const std::vector<TSendIfCase> kSendIfCases = {
     {"newer: missing and newer local files", {"SENDIFNEWER *.txt"}, "ok",
      {"only-local.txt", "newer-local.txt", "tz.txt"}},
     {"newer: the offset makes the server's copies newer", {"HOSTTZDIFF 2", "SENDIFNEWER *.txt"}, "ok",
-     {"only-local.txt", "newer-local.txt"}},
+     {"only-local.txt", "newer-local.txt"}, {{"only-local.txt", "newer-local.txt", "tz.txt"}}},
     {"older: only over newer copies, found ignoring case", {"SENDIFOLDER *.txt"}, "ok",
      {"newer-remote.txt", "case.txt"}},
     {"older: the offset makes equal and later local files older", {"HOSTTZDIFF 2", "SENDIFOLDER *.txt"}, "ok",
-     {"newer-remote.txt", "case.txt", "same.txt", "tz.txt"}},
+     {"newer-remote.txt", "case.txt", "same.txt", "tz.txt"}, {{"newer-remote.txt", "case.txt"}}},
     {"new: only the file the server lacks", {"SENDIFNEW *.txt"}, "ok", {"only-local.txt"}},
     {"a folder written with \"/\" is entered", {"SENDIFNEWER only*.txt /sub/"}, "ok", {"sub/only-local.txt"}},
     {"a bare folder name is not entered", {"SENDIFNEWER only*.txt sub"}, "ok", {"only-local.txt"}},
@@ -189,16 +196,17 @@ TEST_P(ConditionalPeer, SendsByTimeStamp) {
     std::string outcome;
     for (const std::string& s : c.statements) outcome = r.Do(s);
     EXPECT_EQ(outcome, c.outcome) << r.Output();
+    const std::set<std::string>& sent = r.Ftp().FTP.Features().Mlsd && c.sentExact ? *c.sentExact : c.sent;
     // Each server file holds what was sent to it, or what it held before.
     std::set<std::string> present;
     for (const auto& [path, bytes] : Snapshot(server.Path() / "data")) {
       present.insert(path);
       const std::string name = fs::path(path).filename().string();
-      EXPECT_EQ(bytes, (c.sent.contains(path) ? "local " : "remote ") + name) << path << "\n" << r.Output();
+      EXPECT_EQ(bytes, (sent.contains(path) ? "local " : "remote ") + name) << path << "\n" << r.Output();
     }
-    for (const std::string& path : c.sent) EXPECT_TRUE(present.contains(path)) << path << "\n" << r.Output();
-    EXPECT_EQ(present.size(), kServerCopies.size() + (c.sent.contains("case.txt") ? 1 : 0) +
-                                  (c.sent.contains("only-local.txt") || c.sent.contains("sub/only-local.txt") ? 1 : 0));
+    for (const std::string& path : sent) EXPECT_TRUE(present.contains(path)) << path << "\n" << r.Output();
+    EXPECT_EQ(present.size(), kServerCopies.size() + (sent.contains("case.txt") ? 1 : 0) +
+                                  (sent.contains("only-local.txt") || sent.contains("sub/only-local.txt") ? 1 : 0));
     r.Ftp().FTP.Quit();
   }
 }

@@ -22,7 +22,7 @@ namespace {
 std::string Var(TCommandRunner& r, const std::string& name) { return r.runner.Vars().GetVar(name); }
 
 const std::string kFakeLoginTail =
-    "< 230 in\n> SYST\n< 215 UNIX Type: L8\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n"
+    "< 230 in\n> SYST\n< 215 UNIX Type: L8\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n"
     "> PWD\n< 257 \"/home/anna\"\n";
 
 // The login the engine runs against the fake server, from the greeting on.

@@ -16,7 +16,7 @@ namespace testing_support {
 // wherever the script does not expect it.
 inline const std::string kFakeLogin =
     "< 220 fake ready\n> USER anna\n< 331 Password\n> PASS secret\n< 230 In\n"
-    "allow SYST => 215 UNIX Type: L8\nallow REST 0 => 350 Restarting at 0\n"
+    "allow SYST => 215 UNIX Type: L8\nallow FEAT => 500 FEAT not understood\nallow REST 0 => 350 Restarting at 0\n"
     "allow PWD => 257 \"/\" is the current directory\nallow TYPE * => 200 Type set\n";
 
 // Listing lines (a file of `size` bytes, a directory) for FakeList.

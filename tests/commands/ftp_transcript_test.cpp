@@ -23,7 +23,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 const char* const kLogin =
     "< 220-Welcome\\r\\n220 ready\n> USER anna\n< 331 pw\n> PASS *\n< 230 in\n> SYST\n"
-    "< 215 UNIX Type: L8\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"/home/anna\"\n";
+    "< 215 UNIX Type: L8\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"/home/anna\"\n";
 
 void Connect(TCommandRunner& r, int port) {
   RunSteps(r, {{"HOST=127.0.0.1", "ok"},
@@ -51,6 +51,8 @@ TEST(FtpTranscript, ShowsTheConversationInOrderWithTheStatementsLines) {
       "            230 in",
       "SENT:       SYST",
       "            215 UNIX Type: L8",
+      "SENT:       FEAT",
+      "            500 FEAT not understood",
       "SENT:       REST 0",
       "            350 ok",
       "STATUS:     This site can resume broken downloads/uploads",

@@ -178,9 +178,10 @@ TEST_P(TreeCommandsPeer, SendTreeNewSendsWhatIsMissingOrShorter) {
   EXPECT_EQ(r.Do("SENDTREENEW src/* dst"), "ok") << r.Output();
   const std::string said = Said();
   ExpectNewCases(data.Path() / "dst", said, ": Uploading /dst/", "\n", ": File already existing: /dst/");
-  // One listing for each of the three levels, not one for each file.
+  // One listing for each of the three levels, not one for each file (MLSD where offered).
   size_t lists = 0;
-  for (size_t at = said.find("LIST\n"); at != std::string::npos; at = said.find("LIST\n", at + 1)) ++lists;
+  for (const char* listing : {"LIST\n", "SENT:       MLSD\n"})
+    for (size_t at = said.find(listing); at != std::string::npos; at = said.find(listing, at + 1)) ++lists;
   EXPECT_EQ(lists, 3u) << said;
   EXPECT_EQ(r.Ftp().FTP.GetCurrentDirectory(), "/");
 }

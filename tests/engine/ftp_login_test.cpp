@@ -24,6 +24,7 @@ namespace {
 // The part of a login that all schemes share once the user is known.
 const std::vector<std::pair<std::string, std::string>> kTail = {
     {"SYST", "215 UNIX Type: L8"},
+    {"FEAT", "500 FEAT not understood"},
     {"REST 0", "350 Restarting at 0"},
     {"REST 0", "350 Restarting at 0"},
     {"PWD", "257 \"/\""},
@@ -137,7 +138,7 @@ TEST(FtpLogin, ReadsMultiLineSplitAndOddReplies) {
       "< 220-Welcome\n< 331-not a reply of its own\n< 220-still the greeting\n< 220 Ready\n"
       "> USER anna\n<< 33\npause 0.2\n<< 1 pass\\nwo\npause 0.2\n<< rd\\r\\n\n"
       "> PASS secret\n<< 230-one\\r\\n230-two\\r\\n\npause 0.2\n<< \\r\\n230 in\\r\\n\n"
-      "> SYST\n< 215 UNIX\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n"
+      "> SYST\n< 215 UNIX\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n"
       "> PWD\n<< 257 \"/a\\x00b\" here\\r\\n\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TEngine e(server.Port());
@@ -171,7 +172,7 @@ TEST(FtpLogin, TellsTheServerFamily) {
     SCOPED_TRACE(c.name);
     std::string script = "< " + c.greeting + "\n> USER anna\n< 230 in\n";
     if (!c.syst.empty()) script += "> SYST\n< " + c.syst + "\n";
-    script += "> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"C:/pub\"\n";
+    script += "> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"C:/pub\"\n";
     TFakeFtp server(script);
     ASSERT_TRUE(server.Started()) << server.Error();
     TEngine e(server.Port());
@@ -198,7 +199,7 @@ TEST(FtpLogin, ProbesResumeWithTheFirstOfTwoRest) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.first);
-    TFakeFtp server("< 220 hi\n> USER anna\n< 230 in\n> SYST\n< 215 UNIX\n> REST 0\n< " +
+    TFakeFtp server("< 220 hi\n> USER anna\n< 230 in\n> SYST\n< 215 UNIX\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< " +
                     c.first + "\n> REST 0\n< " + c.second + "\n> PWD\n< 257 \"/\"\n");
     ASSERT_TRUE(server.Started()) << server.Error();
     TEngine e(server.Port());
@@ -214,7 +215,7 @@ TEST(FtpLogin, ProbesResumeWithTheFirstOfTwoRest) {
 
 TEST(FtpLogin, StartDirectoryIsEnteredAndReadBack) {
   TFakeFtp server(
-      "< 220 hi\n> USER anna\n< 230 in\n> SYST\n< 215 UNIX\n> REST 0\n< 350 ok\n> REST 0\n"
+      "< 220 hi\n> USER anna\n< 230 in\n> SYST\n< 215 UNIX\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n> REST 0\n"
       "< 350 ok\n> CWD /pub\n< 250 CWD done\n> PWD\n< 257 \"/pub\"\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TEngine e(server.Port());

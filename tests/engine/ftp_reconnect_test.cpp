@@ -35,7 +35,7 @@ TEST(FtpReconnect, LogsInAgainAndReturnsToTheDirectory) {
     // The family is known from the first login, so the second one sends no SYST.
     TFakeFtp server(LoginScript() + "> CWD /pub\n< 250 \"/pub\" is current\n> NOOP\nclose\n" +
                     "accept\n< 220 again\n> USER anna\n< 331 pw\n> PASS secret\n< 230 in\n" +
-                    "> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"/home/anna\"\n" +
+                    "> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"/home/anna\"\n" +
                     "> CWD /pub\n< " + c.cwdReply + "\n");
     ASSERT_TRUE(server.Started()) << server.Error();
     TEngine e(server.Port());
@@ -70,7 +70,7 @@ TEST(FtpReconnect, LogsInAgainAndReturnsToTheDirectory) {
     EXPECT_TRUE(e.log.Errors().empty()) << e.log.Text();
     ASSERT_TRUE(server.WaitDone());
     TLines expected = kLoginCommands;
-    for (const char* command : {"CWD /pub", "NOOP", "USER anna", "PASS secret", "REST 0", "REST 0",
+    for (const char* command : {"CWD /pub", "NOOP", "USER anna", "PASS secret", "FEAT", "REST 0", "REST 0",
                                 "PWD", "CWD /pub", "QUIT"}) {
       expected.push_back(command);
     }

@@ -110,11 +110,12 @@ inline std::string LoginScript(const std::string& syst = "215 UNIX Type: L8") {
   return "< 220 fake ready\n> USER anna\n< 331 Password\n> PASS secret\n< 230 In\n"
          "> SYST\n< " +
          syst +
+         "\n> FEAT\n< 500 FEAT not understood"
          "\n> REST 0\n< 350 Restarting at 0\n> REST 0\n< 350 Restarting at 0\n"
          "> PWD\n< 257 \"/home/anna\" is the current directory\n";
 }
 
-inline const std::vector<std::string> kLoginCommands = {"USER anna", "PASS secret", "SYST",
+inline const std::vector<std::string> kLoginCommands = {"USER anna", "PASS secret", "SYST", "FEAT",
                                                         "REST 0",    "REST 0",      "PWD"};
 
 // Cancels the running transfer at its first progress event; `cancelled` tells it happened.

@@ -170,7 +170,7 @@ TEST(FtpTool, UsageErrorsExitTwoWithOneLine) {
 TEST(FtpTool, FakeServerCommandsAndFaults) {
   const std::string login =
       "< 220 fake ready\n> USER *\n< 331 Password\n> PASS *\n< 230 In\n> SYST\n"
-      "< 215 UNIX Type: L8\n> REST 0\n< 350 Restarting at 0\n> REST 0\n< 350 Restarting at 0\n"
+      "< 215 UNIX Type: L8\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 Restarting at 0\n> REST 0\n< 350 Restarting at 0\n"
       "> PWD\n< 257 \"/home\" is the current directory\n";
   const std::string retr =
       "> TYPE I\n< 200 Binary\n> PASV\npasv\n> RETR a.bin\n< 150 Here it comes\n";
@@ -193,7 +193,7 @@ TEST(FtpTool, FakeServerCommandsAndFaults) {
        .url = "/dir%20x/a.bin",
        .exitCode = 0,
        .after = TFakeFtp::PatternBytes(5000),
-       .commands = {"USER anonymous", "PASS guest@example.com", "SYST", "REST 0", "REST 0", "PWD",
+       .commands = {"USER anonymous", "PASS guest@example.com", "SYST", "FEAT", "REST 0", "REST 0", "PWD",
                     "CWD dir x", "PWD", "TYPE I", "PASV", "RETR a.bin", "QUIT"}},
       {.name = "a refused CWD names the server's reply",
        .script = "> CWD gone\n< 550 No such folder\n",
@@ -273,7 +273,7 @@ TEST(FtpTool, InterruptedGetKeepsTheOldFile) {
   dir.WriteFile("local/a.bin", "old");
   TFakeFtp server(
       "< 220 fake ready\n> USER *\n< 331 Password\n> PASS *\n< 230 In\n> SYST\n< 215 UNIX\n"
-      "> REST 0\n< 350 Ok\n> REST 0\n< 350 Ok\n> PWD\n< 257 \"/\"\n> TYPE I\n< 200 Binary\n"
+      "> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 Ok\n> REST 0\n< 350 Ok\n> PWD\n< 257 \"/\"\n> TYPE I\n< 200 Binary\n"
       "> PASV\npasv\n> RETR a.bin\n< 150 Here it comes\ndata bytes 2000\nhang\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   const std::string out = (dir.Path() / "out.txt").string();

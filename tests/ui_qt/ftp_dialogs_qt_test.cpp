@@ -23,7 +23,7 @@ QDialog* OpenPrompt() { return qt_testing::VisibleTopLevel<QDialog>("frmInputPas
 
 const std::string kLogin =
     "< 220 fake ready\n> USER anna\n< 331 Password\n> PASS secret\n< 230 In\n"
-    "> SYST\n< 215 UNIX Type: L8\n> REST 0\n< 350 Restarting at 0\n> REST 0\n< 350 Restarting at 0\n"
+    "> SYST\n< 215 UNIX Type: L8\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 Restarting at 0\n> REST 0\n< 350 Restarting at 0\n"
     "> PWD\n< 257 \"/home/anna\" is the current directory\n";
 
 const std::string kDownload =
