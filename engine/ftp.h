@@ -94,6 +94,9 @@ class TMFtp {
   std::string InitialDirectory;
   bool SetInitialDirOnLogin = true;
   std::string FileMask;
+  // MLSD where the server announces it; false keeps listings on LIST (what the listing
+  // parser's tests against real servers read).
+  bool UseMachineListings = true;
   bool Cache = false;
   std::int32_t CacheExpire = 7;
   bool KeepOpen = true;

@@ -26,7 +26,7 @@ TListOp::~TListOp() = default;
 
 void TListOp::Start() {
   // MLSD takes a folder, not a mask: a filtered listing stays with LIST.
-  mlsd_ = !keepAlive_ && ftp_.FileMask.empty() && Features().Mlsd;
+  mlsd_ = !keepAlive_ && ftp_.FileMask.empty() && ftp_.UseMachineListings && Features().Mlsd;
   Begin("A");
 }
 

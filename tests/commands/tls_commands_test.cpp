@@ -55,7 +55,7 @@ TEST(TlsSettings, EachValueAndItsLine) {
 TEST(TlsSettings, AScriptVariableNamedTlsLeavesTheLoginPlain) {
   TFakeFtp server(
       "< 220 hi\n> USER anna\n< 331 pw\n> PASS pw\n< 230 in\n> SYST\n< 215 UNIX Type: L8\n"
-      "> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"/\"\n");
+      "> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n> PWD\n< 257 \"/\"\n");
   ASSERT_TRUE(server.Started()) << server.Error();
   TCommandRunner r;
   r.runner.Vars().SetVar("TLS", "EXPLICIT");
@@ -68,7 +68,7 @@ TEST(TlsSettings, AScriptVariableNamedTlsLeavesTheLoginPlain) {
                {"DISCONNECT", "ok"}});
   ASSERT_TRUE(server.WaitDone());
   EXPECT_EQ(server.Commands(),
-            (std::vector<std::string>{"USER anna", "PASS pw", "SYST", "REST 0", "REST 0", "PWD",
+            (std::vector<std::string>{"USER anna", "PASS pw", "SYST", "FEAT", "REST 0", "REST 0", "PWD",
                                       "QUIT"}));
 }
 

@@ -27,9 +27,9 @@ using TLines = std::vector<std::string>;
 namespace {
 
 const std::string kAfterLogin =
-    "> SYST\n< 215 UNIX Type: L8\n> REST 0\n< 350 ok\n> REST 0\n< 350 ok\n"
-    "> PWD\n< 257 \"/home/anna\"\n";
-const TLines kAfterLoginCommands = {"SYST", "REST 0", "REST 0", "PWD"};
+    "> SYST\n< 215 UNIX Type: L8\n> FEAT\n< 500 FEAT not understood\n> REST 0\n< 350 ok\n"
+    "> REST 0\n< 350 ok\n> PWD\n< 257 \"/home/anna\"\n";
+const TLines kAfterLoginCommands = {"SYST", "FEAT", "REST 0", "REST 0", "PWD"};
 
 // SSL_CERT_FILE for one scope: the system's CA store is this file alone.
 class TCaFile {

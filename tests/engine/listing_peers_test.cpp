@@ -63,6 +63,7 @@ TEST_P(ListingPeer, EveryNameComesBackExactly) {
   TEngine e(server.Port(), server.User(), server.Pass());
   ASSERT_TRUE(e.Login()) << e.log.Text();
   e.ftp.SetAsynchronous(false);
+  e.ftp.UseMachineListings = false;  // the LIST lines are what is tested here
   e.ftp.List();
   ASSERT_TRUE(e.log.Errors().empty()) << e.log.Text();
 
