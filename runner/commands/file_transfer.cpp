@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "runner/commands/transfer_checks.h"
 #include "runner/commands/transfer_helpers.h"
 #include "runner/core/local_files.h"
@@ -34,6 +36,18 @@ engine::TFtpOutcome Guarded(const TStatementCall& call, std::int64_t size, bool 
   return outcome;
 }
 
+// A name beside `target` that nothing uses: ".NAME.hashcheck-PID-N".
+std::string StagingName(const std::string& target) {
+  static unsigned counter = 0;
+  const fs::path path(target);
+  for (;;) {
+    const fs::path name = path.parent_path() / ("." + path.filename().string() + ".hashcheck-" +
+                                                std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(name, ec))) return name.string();
+  }
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ListedSize(const engine::MFtpFileInfo& entry) {
@@ -44,9 +58,26 @@ std::optional<std::int64_t> ListedSize(const engine::MFtpFileInfo& entry) {
 
 engine::TFtpOutcome GuardedDownload(const TStatementCall& call, std::string_view remote, std::string_view local,
                                     std::int64_t size, bool append) {
+  // With the hash check on, the file lands under a name of its own beside the target and
+  // replaces it only when the hashes agree: a file that fails its check never stands under the
+  // target's name, and the old file stays as it was.
+  const std::string target(local);
+  const bool staged = Ftp(call).HashCheck && Ftp(call).TransferBinary && !append;
+  const std::string landing = staged ? StagingName(target) : target;
   engine::TFtpOutcome outcome = Guarded(call, size, append, false, 0,
-                                        [&](engine::TZrNMFTP& ftp) { return ftp.DownloadFile(remote, local); });
-  return CheckTransfer(call, std::move(outcome), std::string(local), remote, false, append);
+                                        [&](engine::TZrNMFTP& ftp) { return ftp.DownloadFile(remote, landing); });
+  outcome = CheckTransfer(call, std::move(outcome), landing, remote, false, append);
+  if (!staged) return outcome;
+  std::error_code ec;
+  if (outcome.Ok) {
+    fs::rename(landing, target, ec);
+    if (ec) {
+      outcome.Ok = false;
+      outcome.Text = "Cannot put " + target + " in place: " + ec.message();
+    }
+  }
+  if (!outcome.Ok) fs::remove(landing, ec);
+  return outcome;
 }
 
 engine::TFtpOutcome GuardedUpload(const TStatementCall& call, const std::string& local, std::string_view remote,

@@ -3,6 +3,8 @@
 // after a GET (a match, a difference that fails and names the file, HASH chosen with OPTS, no
 // hash command: a line only) and SETREMOTETIMEON after a SEND (the exact MFMT sent).
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <utime.h>
 
 #include <optional>
@@ -116,8 +118,13 @@ TEST(TransferChecks, ComparesTheServersHashAfterAGet) {
     ASSERT_TRUE(server.Started()) << server.Error();
     ASSERT_TRUE(ConnectFake(r, server, 10).Ok) << server.Log();
     EXPECT_EQ(r.Do("HASHCHECKON"), "ok");
-    EXPECT_EQ(r.Do("GET a.bin"), c.outcome) << r.Output();
+    // A file that fails its check never replaces the one already there.
+    const std::string local = r.dir.WriteFile("a.bin", "the old file");
+    EXPECT_EQ(r.Do("GET a.bin " + local), c.outcome) << r.Output();
     EXPECT_NE(r.Output().find(c.line), std::string::npos) << r.Output();
+    EXPECT_EQ(TTempDir::ReadFile(local), c.outcome == "ok" ? TFakeFtp::PatternBytes(5000) : "the old file");
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir.Path()))
+      EXPECT_EQ(entry.path().filename().string().find("hashcheck"), std::string::npos) << entry.path();
     r.Ftp().FTP.Quit();
     ASSERT_TRUE(server.WaitDone());
     EXPECT_TRUE(server.Problems().empty()) << server.Log();
