@@ -1,6 +1,6 @@
 #pragma once
 // The freedesktop text formats the file association writes and reads back: the Exec key of a
-// desktop entry (arguments quoted by the desktop entry specification, then escaped as a key
+// desktop entry (arguments quoted by freedesktop's Exec rules, then escaped as a key
 // file string), the entry and the MIME package for script files, and the [Default
 // Applications] group of mimeapps.list, edited line by line so that everything else in the
 // file (other programs' defaults, comments) stays as it was.

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 std::string EnvFolder(const char* name, const char* belowHome) {
   const char* value = std::getenv(name);
-  if (value && *value == '/') return value;  // the spec ignores relative values
+  if (value && *value == '/') return value;  // XDG ignores relative values
   const char* home = std::getenv("HOME");
   return std::string(home ? home : "") + belowHome;
 }

@@ -58,17 +58,17 @@ void TframScripting::BuildToolbar(QWidget* bar) {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(1);
-  for (const TToolButtonRow& spec : kToolButtons) {
+  for (const TToolButtonRow& item : kToolButtons) {
     auto* button = new QToolButton(bar);
-    button->setObjectName(spec.Name);
-    button->setToolTip(spec.Hint);
+    button->setObjectName(item.Name);
+    button->setToolTip(item.Hint);
     button->setAutoRaise(true);
-    QIcon icon = QIcon::fromTheme(spec.Theme);
-    if (icon.isNull() && spec.Fallback != QStyle::SP_CustomBase) icon = style()->standardIcon(spec.Fallback);
-    if (icon.isNull()) button->setText(spec.Text);
+    QIcon icon = QIcon::fromTheme(item.Theme);
+    if (icon.isNull() && item.Fallback != QStyle::SP_CustomBase) icon = style()->standardIcon(item.Fallback);
+    if (icon.isNull()) button->setText(item.Text);
     else button->setIcon(icon);
-    if (spec.Command != nullptr) {
-      auto command = spec.Command;
+    if (item.Command != nullptr) {
+      auto command = item.Command;
       connect(button, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
     }
     row->addWidget(button);

@@ -39,7 +39,7 @@ struct TMailDraft {
 class TFtpConnection;
 
 struct TFamilyState {
-  // The file specifications ADDTOZIP collected, in order; PREPAREZIP empties the list, ZIP
+  // The names and masks ADDTOZIP collected, in order; PREPAREZIP empties the list, ZIP
   // keeps it.
   std::vector<std::string> ZipFileSpecs{};
   THttpSettings Http{};
