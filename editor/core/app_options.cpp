@@ -8,6 +8,7 @@
 #include "support/home_folder.h"
 #include "support/scramble.h"
 #include "support/text.h"
+#include "support/text_lines.h"
 
 namespace editor {
 
@@ -79,18 +80,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  return lines;
-}
-
 double DaysSince1899(const support::TDateTime& t) {
   const long long days = support::DaysFromCivil(t.Year, t.Month, t.Day) -
                          support::DaysFromCivil(1899, 12, 30);
@@ -141,7 +130,7 @@ bool ReadRow(const support::TRegistry& registry, TAppOptions& o, const TOptionRo
     }
     case TKind::List: {
       const auto v = registry.ReadString(row.name);
-      if (v) o.*row.list = SplitLines(v.Value());
+      if (v) o.*row.list = support::SplitTextLines(v.Value());
       return v.Ok();
     }
   }
@@ -179,14 +168,10 @@ TAppOptions::TAppOptions(std::string profileName, std::optional<double> now) {
   Load();
 }
 
-bool TAppOptions::OpenKey(support::TRegistry& registry) const {
-  return registry.OpenKey(kOptionsKey, true);
-}
-
 void TAppOptions::Load() {
   for (const auto root : {support::TRootKey::LocalMachine, support::TRootKey::CurrentUser}) {
     support::TRegistry registry(root);
-    if (!OpenKey(registry)) continue;
+    if (!registry.OpenKey(kOptionsKey, true)) continue;
     root_ = root;
     std::vector<const TOptionRow*> missing;
     for (const auto& row : kRows) {
@@ -218,7 +203,7 @@ void TAppOptions::ApplyPathRules() {
 support::Status TAppOptions::SaveOptions() {
   if (!root_) return support::TError{0, "The options store cannot be opened."};
   support::TRegistry registry(*root_);
-  if (!OpenKey(registry)) return support::TError{0, "The options store cannot be opened."};
+  if (!registry.OpenKey(kOptionsKey, true)) return support::TError{0, "The options store cannot be opened."};
   for (const auto& row : kRows)
     if (auto written = WriteRow(registry, *this, row); !written) return written;
   return {};

@@ -87,7 +87,6 @@ class TAppOptions {
  private:
   void Load();
   void ApplyPathRules();
-  bool OpenKey(support::TRegistry& registry) const;
 
   std::string profileFolder_;
   std::optional<support::TRootKey> root_;
