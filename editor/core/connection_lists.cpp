@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "support/fields.h"
 #include "support/scramble.h"
 #include "support/text.h"
 #include "support/text_lines.h"
@@ -13,26 +14,10 @@ namespace editor {
 
 namespace {
 
-// The trimmed fields of a line; a field past the last separator is empty.
-class TFields {
- public:
-  explicit TFields(std::string_view line) {
-    size_t start = 0;
-    for (;;) {
-      const size_t bar = line.find('|', start);
-      fields_.push_back(support::Trim(line.substr(start, bar == std::string_view::npos ? bar : bar - start)));
-      if (bar == std::string_view::npos) break;
-      start = bar + 1;
-    }
-  }
-  // 1-based, as the file format counts them.
-  const std::string& operator[](size_t n) const {
-    static const std::string kEmpty;
-    return n >= 1 && n <= fields_.size() ? fields_[n - 1] : kEmpty;
-  }
-
- private:
-  std::vector<std::string> fields_;
+// The trimmed fields of a line, counted from 1; a field past the last separator is empty.
+struct TFields {
+  std::string_view line;
+  std::string operator[](int n) const { return support::Trim(support::ExtractField(n, line, '|')); }
 };
 
 std::int32_t IntegerOr(const std::string& field, std::int32_t fallback) {
@@ -61,7 +46,7 @@ support::Status ReadRecords(const std::string& file, Add add) {
   auto bytes = support::ReadWholeFile(file);
   if (!bytes) return bytes.Error().Code == ENOENT ? support::Status{} : support::Status{bytes.Error()};
   for (const auto& line : support::SplitTextLines(bytes.Value())) {
-    const TFields fields(line);
+    const TFields fields{line};
     if (!fields[1].empty()) add(fields);
   }
   return {};
@@ -101,7 +86,7 @@ THatObject::THatObject(std::string file) : file_(std::move(file)) {
                 .Text5 = f[5], .Text6 = f[6], .Port = IntegerOr(f[11], 21),
                 .Number = IntegerOr(f[12], 0)};
     // Each flag is kept in one byte, as the entry stores it.
-    for (size_t i = 0; i < 4; ++i) e.Flags[i] = static_cast<std::uint8_t>(IntegerOr(f[7 + i], 0));
+    for (int i = 0; i < 4; ++i) e.Flags[i] = static_cast<std::uint8_t>(IntegerOr(f[7 + i], 0));
     entries_.push_back(std::move(e));
   });
 }
