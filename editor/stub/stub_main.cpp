@@ -6,7 +6,6 @@
 // else from PATH. No shell is involved anywhere.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,8 @@
 
 #include "editor/core/stub_format.h"
 #include "support/home_folder.h"
+#include "support/local_files.h"
+#include "support/process.h"
 
 namespace stub = editor::stub;
 
@@ -39,7 +40,6 @@ __attribute__((used)) constinit stub::TArea<stub::kVersionCapacity> oltavo_stub_
 
 namespace {
 
-extern "C" char** environ;
 volatile sig_atomic_t child_pid = 0;
 
 // Read through volatile, so each read sees the bytes the builder wrote.
@@ -74,24 +74,19 @@ bool IsExecutableFile(const std::string& path) {
          ::access(path.c_str(), X_OK) == 0;
 }
 
-// Empty: let posix_spawnp search PATH for "corvane".
+// The executable's own name, which names the job's script and its kept history.
+std::string JobName(const std::string& ownPath) {
+  const std::string name = ownPath.substr(ownPath.rfind('/') + 1);
+  return name.empty() ? "script" : name;
+}
+
+// Empty: let the start search PATH for "corvane".
 std::string RunnerToStart(const std::string& ownPath) {
   const std::string beside = FolderOf(ownPath) + "/corvane";
   if (IsExecutableFile(beside)) return beside;
   const std::string built = AreaValue(oltavo_stub_runner);
   if (IsExecutableFile(built)) return built;
   return "";
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The script in a folder only this user can enter, named after the executable so that the
@@ -104,10 +99,9 @@ std::string WriteScript(const std::string& script, const std::string& ownPath, s
     folder.clear();
     return "";
   }
-  std::string name = ownPath.substr(ownPath.rfind('/') + 1);
-  const std::string path = folder + "/" + (name.empty() ? "script" : name) + ".ftp";
+  const std::string path = folder + "/" + JobName(ownPath) + ".ftp";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 || !WriteAll(fd, script) || ::close(fd) != 0) {
+  if (fd < 0 || !support::WriteAll(fd, script) || ::close(fd) != 0) {
     std::fprintf(stderr, "oltavo-stub: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     ::unlink(path.c_str());
     return "";
@@ -123,8 +117,7 @@ enum class THistoryWay { In, Out };
 
 void MoveHistory(const std::string& stem, const std::string& ownPath, THistoryWay way) {
   namespace fs = std::filesystem;
-  const std::string name = ownPath.substr(ownPath.rfind('/') + 1);
-  const std::string kept = support::HomeSubfolder("Data") + "/" + (name.empty() ? "script" : name);
+  const std::string kept = support::HomeSubfolder("Data") + "/" + JobName(ownPath);
   for (const char* ext : {".History.txt", ".History.old"}) {
     const fs::path run = stem + ext, home = kept + ext;
     const fs::path& from = way == THistoryWay::In ? home : run;
@@ -141,35 +134,21 @@ void ForwardSignal(int sig) {
   if (child_pid > 0) ::kill(child_pid, sig);
 }
 
-int RunRunner(std::vector<std::string> args, bool searchPath) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawnattr_t attr;
-  ::posix_spawnattr_init(&attr);
-  sigset_t defaults, empty;
-  sigemptyset(&empty);
-  sigemptyset(&defaults);
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
-  ::posix_spawnattr_setsigdefault(&attr, &defaults);
-  ::posix_spawnattr_setsigmask(&attr, &empty);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
+int RunRunner(const std::vector<std::string>& args, bool searchPath) {
   // Ctrl-C reaches the runner through the terminal's process group; the stub waits for it.
+  // The runner starts with every signal at its default (SpawnProgram resets them).
   ::signal(SIGINT, SIG_IGN);
   ::signal(SIGQUIT, SIG_IGN);
   ::signal(SIGTERM, ForwardSignal);
   ::signal(SIGHUP, ForwardSignal);
 
-  pid_t pid = 0;
-  const int rc = searchPath ? ::posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ)
-                            : ::posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
-  ::posix_spawnattr_destroy(&attr);
-  if (rc != 0) {
-    std::fprintf(stderr, "oltavo-stub: cannot start %s: %s\n", argv[0], std::strerror(rc));
+  const support::Result<pid_t> started = support::SpawnProgram(args, "", searchPath);
+  if (!started) {
+    std::fprintf(stderr, "oltavo-stub: cannot start %s: %s\n", args[0].c_str(),
+                 std::strerror(started.Error().Code));
     return 127;
   }
+  const pid_t pid = started.Value();
   child_pid = pid;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
@@ -203,7 +182,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args{runner.empty() ? "corvane" : runner, path};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   if (AreaValue(oltavo_stub_hidden) == "1") args.emplace_back("/hide");
-  const int code = RunRunner(std::move(args), runner.empty());
+  const int code = RunRunner(args, runner.empty());
 
   MoveHistory(stem, ownPath, THistoryWay::Out);
   for (const std::string& file : {path, stem + ".History.txt", stem + ".History.old"})
