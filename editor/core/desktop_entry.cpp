@@ -158,9 +158,10 @@ std::string ScriptMimePackage() {
 }
 
 std::optional<std::string> DesktopEntryValue(std::string_view text, std::string_view key) {
-  const auto found = FindKey(SplitLines(text), "[Desktop Entry]", key);
+  const auto lines = SplitLines(text);
+  const auto found = FindKey(lines, "[Desktop Entry]", key);
   if (!found) return std::nullopt;
-  const std::string line = SplitLines(text)[found->Index];
+  const std::string& line = lines[found->Index];
   return UnescapeKeyFileString(support::TrimLeft(line.substr(line.find('=') + 1)));
 }
 
