@@ -1,16 +1,12 @@
 #include "editor/core/file_association.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "editor/core/desktop_entry.h"
+#include "support/event_loop.h"
 #include "support/process.h"
 #include "support/whole_file.h"
 
@@ -68,17 +64,15 @@ std::string OurEntryProgram(const TAssociationFolders& f) {
 
 // Runs a cache tool on `folder` and waits for it up to 60 s. Empty, or why it failed.
 std::string RunUpdateTool(const std::string& tool, const std::string& folder) {
+  support::TEventLoop loop;
+  support::TChild child(loop);
   support::TSpawnOptions options;
   options.NoInput = true;
-  auto pid = support::SpawnProgram({tool, folder}, "", true, options);
-  if (!pid) return tool + " could not be started (" + pid.Error().Message + ")";
-  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid.Value(), 0));
-  pollfd watch{fd, POLLIN, 0};
-  if (fd >= 0 && ::poll(&watch, 1, 60000) == 0) ::kill(pid.Value(), SIGKILL);
-  if (fd >= 0) ::close(fd);
-  int status = 0;
-  while (::waitpid(pid.Value(), &status, 0) < 0 && errno == EINTR) {}
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (auto started = child.Start({tool, folder}, "", true, options); !started)
+    return tool + " could not be started (" + started.Error().Message + ")";
+  if (!loop.RunUntil([&] { return child.Ended(); }, support::Clock::now() + std::chrono::seconds(60)))
+    child.Stop(std::chrono::milliseconds(0), support::PumpMode::All);
+  if (child.Ended() && child.ExitCode() == 0) return "";
   return tool + " " + folder + " failed";
 }
 
