@@ -3,7 +3,7 @@
 // statement): beside the program first (bin/../share/oltavo/reference, which is the build
 // folder's layout and every install prefix's), then the system install path, then an add-on
 // reference downloaded into the home folder's Help/reference.
-// Tests: tests/editor/reference_location_test.cpp
+// Tests: tests/editor/addon_install_test.cpp (ReferenceLocation)
 #include <optional>
 #include <string>
 #include <vector>

@@ -44,9 +44,13 @@ TEST(BuildExe, TheBuiltProgramRunsItsScriptWithItsParameters) {
 
   // The stub finds corvane through the path written at build time (none beside it here).
   std::filesystem::create_directories(dir.Path() / "tmp");
-  setenv("TMPDIR", (dir.Path() / "tmp").c_str(), 1);
-  const auto run = RunProgram({output, "hello world"}, dir.Str());
-  unsetenv("TMPDIR");
+  const auto runWithOwnTmp = [&](const std::string& parameter) {
+    setenv("TMPDIR", (dir.Path() / "tmp").c_str(), 1);
+    auto result = RunProgram({output, parameter}, dir.Str());
+    unsetenv("TMPDIR");
+    return result;
+  };
+  const auto run = runWithOwnTmp("hello world");
   EXPECT_EQ(run.exitCode, 7) << run.out << run.err;
   EXPECT_NE(run.out.find("parameter: hello world of 2"), std::string::npos) << run.out << run.err;
   EXPECT_NE(run.out.find("Start script nightly job.ftp"), std::string::npos) << run.out;
@@ -56,9 +60,7 @@ TEST(BuildExe, TheBuiltProgramRunsItsScriptWithItsParameters) {
   // name, and rotated by the next run as a script's history is.
   const std::string kept = std::string(std::getenv("QUINDLE_HOME")) + "/Data/nightly job.History";
   EXPECT_NE(TTempDir::ReadFile(kept + ".txt").find("parameter: hello world of 2"), std::string::npos);
-  setenv("TMPDIR", (dir.Path() / "tmp").c_str(), 1);
-  const auto again = RunProgram({output, "second"}, dir.Str());
-  unsetenv("TMPDIR");
+  const auto again = runWithOwnTmp("second");
   EXPECT_EQ(again.exitCode, 7) << again.out << again.err;
   EXPECT_NE(TTempDir::ReadFile(kept + ".txt").find("parameter: second of 2"), std::string::npos);
   EXPECT_NE(TTempDir::ReadFile(kept + ".old").find("parameter: hello world of 2"), std::string::npos);
