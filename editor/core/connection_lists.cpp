@@ -79,9 +79,9 @@ support::Status TFavoritesClass::Load(const std::string& file) {
   });
 }
 
-THatObject::THatObject(std::string file) : file_(std::move(file)) {
-  if (file_.empty()) return;
-  status_ = ReadRecords(file_, [&](const TFields& f) {
+THatObject::THatObject(const std::string& file) {
+  if (file.empty()) return;
+  status_ = ReadRecords(file, [&](const TFields& f) {
     THatEntry e{.Name = f[1], .Text = f[2], .Password = ReadPassword(f[3]), .Text4 = f[4],
                 .Text5 = f[5], .Text6 = f[6], .Port = IntegerOr(f[11], 21),
                 .Number = IntegerOr(f[12], 0)};
@@ -94,13 +94,12 @@ THatObject::THatObject(std::string file) : file_(std::move(file)) {
 TConnectionLists::TConnectionLists(const std::string& dataFolder)
     : BrowseFile(dataFolder + "/oltavo.brw.dat"),
       FavoritesFile(dataFolder + "/oltavo.fav.dat"),
-      Hosts("") {
+      Hosts(dataFolder + "/HatObj.dat") {
   if (auto s = Browse.Load(BrowseFile); !s) {
     browseReadable_ = false;
     problems_.push_back(s.Error().Message);
   }
   if (auto s = Favorites.Load(FavoritesFile); !s) problems_.push_back(s.Error().Message);
-  Hosts = THatObject(dataFolder + "/HatObj.dat");
   if (!Hosts.LoadStatus()) problems_.push_back(Hosts.LoadStatus().Error().Message);
 }
 

@@ -74,20 +74,18 @@ class TFavoritesClass {
 class THatObject {
  public:
   // Loads the file unless the name is empty; LoadStatus() tells how that went.
-  explicit THatObject(std::string file);
-  const std::string& FileName() const { return file_; }
+  explicit THatObject(const std::string& file);
   const support::Status& LoadStatus() const { return status_; }
   std::size_t Count() const { return entries_.size(); }
   const THatEntry& Entry(std::size_t index) const { return entries_.at(index); }
 
  private:
-  std::string file_;
   support::Status status_;
   std::vector<THatEntry> entries_;
 };
 
-// The three lists of a Data/ folder, loaded when created (browse history, favourites, host
-// list, in that order).
+// The three lists of a Data/ folder (browse history, favourites, host list), loaded when
+// created.
 class TConnectionLists {
  public:
   explicit TConnectionLists(const std::string& dataFolder);
@@ -95,7 +93,7 @@ class TConnectionLists {
   // At close. A browse file that existed but could not be read at start is left alone, so
   // its records are not replaced by an empty list.
   support::Status SaveBrowse() const;
-  // What could not be read at start, one text each.
+  // What could not be read at start, one text each, in the order of the lists above.
   const std::vector<std::string>& Problems() const { return problems_; }
 
   std::string BrowseFile, FavoritesFile;
