@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
